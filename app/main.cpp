@@ -1,0 +1,2 @@
+// Placeholder entry point until the windows exist.
+int main() { return 0; }

@@ -1,0 +1,34 @@
+#pragma once
+// The system's messages, exact as the program's design gives them (UTF-8; "%s" is filled in).
+// The error box adds the closing "。".
+
+namespace rimok::msg {
+
+// Conversions.
+inline constexpr char kNotAnInteger[] = "'%s' は整数ではありません";
+inline constexpr char kNotADate[] = "'%s' は日付ではありません";
+
+// Loading the base picture.
+inline constexpr char kUnknownExtension[] = "拡張子 .%s の画像形式は処理できません";
+inline constexpr char kCannotOpen[] = "ファイル %s は開けません";
+inline constexpr char kInvalidBitmap[] = "ビットマップイメージが不正です";
+inline constexpr char kNotABitmap[] = "ビットマップを持っている時のみイメージの変更が可能です";
+
+// Saving.
+inline constexpr char kCannotCreate[] = "ファイル %s を作成できません";
+inline constexpr char kStreamWriteError[] = "ストリーム書き込みエラー";
+inline constexpr char kCannotWriteIni[] = "%s に書き込めません";
+
+// Ours, in the style of the above: a derived path is never cut, and a wallpaper that no desktop took
+// is reported rather than passed over.
+inline constexpr char kPathTooLong[] = "パス %s は 255 バイトを超えるので使えません";
+inline constexpr char kPathNotCp932[] = "パス %s にはシフトJISで書けない文字があるので使えません";
+inline constexpr char kCannotInstall[] = "壁紙 %s を設定できません";
+
+// Message dialogs of the main window and the holiday dialog.
+inline constexpr char kChooseWallpaper[] = "「壁紙選択」ボタンで壁紙を選んでください";
+inline constexpr char kWallpaperNotFound[] = "指定された壁紙が見つかりません";
+inline constexpr char kAllRightClick[] = "ALLボタンを右クリックすると追加設定を全クリアします";
+inline constexpr char kAllCleared[] = "すべての追加設定をクリアしました";
+
+}  // namespace rimok::msg

@@ -1,0 +1,23 @@
+#pragma once
+// The settings file RIMOK.INI: one section RIMOK, 27 keys, texts in code page 932.
+
+#include <optional>
+
+#include "platform/text.h"
+#include "wallpaper/canvas.h"
+
+namespace rimok {
+
+// Reads the file at IniPath into Settings and AddHoliday. Never reports anything.
+void LoadSettings();
+
+// Writes every key. Throws "%s に書き込めません" with the settings file's path when the write fails;
+// the old file then stays whole.
+void SaveSettings();
+
+// The colour's name from the colour-name table, else "$" and eight upper-case hexadecimal digits.
+Text ColorToString(Colour colour);
+// A colour name (ASCII letter case ignored) or an integer text within -21..0x02FFFFFF; nullopt otherwise.
+std::optional<Colour> StringToColor(const Text& text);
+
+}  // namespace rimok

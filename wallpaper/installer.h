@@ -1,0 +1,31 @@
+#pragma once
+// Installing a picture as the desktop wallpaper. One implementation per desktop lives in
+// platform/desktop; the maker only sees this interface.
+
+#include <string>
+
+namespace rimok {
+
+enum class InstallStatus {
+    Applied,      // the desktop shows the picture
+    NoDesktop,    // no desktop session to install into (no display, no session bus)
+    Unsupported,  // a desktop we cannot set the wallpaper of
+    Failed,       // it was tried and did not work; see reason
+};
+
+struct InstallResult {
+    InstallStatus status = InstallStatus::Failed;
+    std::string reason;  // for stderr; empty when Applied
+
+    bool applied() const { return status == InstallStatus::Applied; }
+};
+
+class WallpaperInstaller {
+public:
+    virtual ~WallpaperInstaller() = default;
+    // `path` is the picture's path on disk (UTF-8). The file name never changes between runs, so an
+    // implementation makes the desktop show the new content.
+    virtual InstallResult installWallpaper(const std::string& path) = 0;
+};
+
+}  // namespace rimok
