@@ -26,6 +26,9 @@ public:
     // `path` is the picture's path on disk (UTF-8). The file name never changes between runs, so an
     // implementation makes the desktop show the new content.
     virtual InstallResult installWallpaper(const std::string& path) = 0;
+    // False for desktops that forget the wallpaper when the session ends (a bare X server, sway):
+    // the unattended run at login then installs the existing picture again.
+    virtual bool keepsWallpaperAcrossLogins() const { return true; }
 };
 
 }  // namespace rimok
