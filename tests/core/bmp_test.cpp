@@ -15,6 +15,7 @@ namespace {
 using testing::BmpFile;
 using testing::ChildOutcome;
 using testing::ChildSetting;
+using testing::messageOf;
 using testing::namesIn;
 using testing::packRows;
 using testing::readWholeFile;
@@ -32,15 +33,6 @@ Pixels opaque(Pixels colours) {
         c |= 0xFF000000u;
     }
     return colours;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RimokError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 std::vector<std::uint32_t> greys(int count) {

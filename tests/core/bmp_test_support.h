@@ -120,6 +120,16 @@ inline std::string packRows(int depth, const std::vector<std::vector<std::uint32
     return out;
 }
 
+// The message of the error an action throws, or "(no error)".
+inline std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RimokError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
 inline std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

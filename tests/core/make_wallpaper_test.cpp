@@ -17,6 +17,7 @@ namespace {
 
 using testing::BmpFile;
 using testing::ChildOutcome;
+using testing::messageOf;
 using testing::namesIn;
 using testing::packRows;
 using testing::readWholeFile;
@@ -71,15 +72,6 @@ std::string base24(std::int32_t w, std::int32_t h) {
     }
     f.pixels = packRows(24, rows);
     return f.build();
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RimokError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 class Maker : public ::testing::Test {
