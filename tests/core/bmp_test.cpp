@@ -12,16 +12,8 @@
 namespace rimok {
 namespace {
 
-using testing::BmpFile;
-using testing::ChildOutcome;
-using testing::ChildSetting;
-using testing::messageOf;
-using testing::namesIn;
-using testing::packRows;
-using testing::readWholeFile;
-using testing::runInChild;
-using testing::TempDir;
-using testing::writeWholeFile;
+// Builders, scratch folders and the fault-meeting child process.
+using namespace rimok::testing;
 
 using Pixels = std::vector<std::uint32_t>;
 

@@ -15,15 +15,8 @@
 namespace rimok {
 namespace {
 
-using testing::BmpFile;
-using testing::ChildOutcome;
-using testing::messageOf;
-using testing::namesIn;
-using testing::packRows;
-using testing::readWholeFile;
-using testing::runInChild;
-using testing::TempDir;
-using testing::writeWholeFile;
+// Builders, scratch folders and the fault-meeting child process.
+using namespace rimok::testing;
 
 // Records what the maker asks of the surface. Text out inverts the pixel at its corner, so that
 // drawing over an earlier strip would show in the saved file.
