@@ -289,6 +289,26 @@ class ProfileWriter {
     bool atLineStart_ = true;
 };
 
+// Follows which lines belong to the first block of the wanted section; a later block of the same name
+// is left as any other section would be.
+class FirstBlock {
+  public:
+    // Takes the next line; true once the block has ended, so that nothing after it matters to a reader.
+    bool over(const Line& line) {
+        if (line.kind == Line::Kind::Section) {
+            inside_ = !seen_ && line.sectionMatches;
+            seen_ = seen_ || inside_;
+        }
+        return seen_ && !inside_;
+    }
+    // Whether the line last taken lies in the block, its header included.
+    bool contains() const { return inside_; }
+
+  private:
+    bool seen_ = false;
+    bool inside_ = false;
+};
+
 // What a first look at the old file tells the rewrite: where the section is and which keys it has.
 struct SectionPlan {
     bool found = false;
@@ -300,23 +320,18 @@ bool planSection(int fd, std::string_view section, std::span<const std::string_v
                  SectionPlan& plan) {
     plan.present.assign(keys.size(), false);
     LineScanner scanner(fd, section, keys);
-    bool inSection = false;
+    FirstBlock block;
     Line line;
-    while (scanner.next(line)) {
-        if (line.kind == Line::Kind::Section) {
-            if (inSection) {
-                break;
-            }
-            inSection = line.sectionMatches;
-            if (inSection) {
-                plan.found = true;
-                plan.insertAt = line.end;
-            }
-        } else if (inSection && line.kind == Line::Kind::Key) {
-            plan.insertAt = line.end;
-            if (line.keyIndex >= 0) {
-                plan.present[static_cast<std::size_t>(line.keyIndex)] = true;
-            }
+    while (scanner.next(line) && !block.over(line)) {
+        if (!block.contains()) {
+            continue;
+        }
+        plan.found = true;
+        if (line.kind != Line::Kind::Other) {
+            plan.insertAt = line.end;  // the header, then each key line in turn
+        }
+        if (line.keyIndex >= 0) {
+            plan.present[static_cast<std::size_t>(line.keyIndex)] = true;
         }
     }
     return !scanner.failed();
@@ -332,15 +347,10 @@ std::vector<std::optional<std::string>> readProfileKeys(const std::string& path,
         return values;
     }
     LineScanner scanner(file.get(), section, keys);
-    bool inSection = false;
+    FirstBlock block;
     Line line;
-    while (scanner.next(line)) {
-        if (line.kind == Line::Kind::Section) {
-            if (inSection) {
-                break;
-            }
-            inSection = line.sectionMatches;
-        } else if (inSection && line.keyIndex >= 0 && !values[static_cast<std::size_t>(line.keyIndex)]) {
+    while (scanner.next(line) && !block.over(line)) {
+        if (block.contains() && line.keyIndex >= 0 && !values[static_cast<std::size_t>(line.keyIndex)]) {
             values[static_cast<std::size_t>(line.keyIndex)] = std::move(line.value);
         }
     }
@@ -393,14 +403,11 @@ bool writeProfileKeys(const std::string& path, std::string_view section,
         }
         LineScanner scanner(old.get(), section, keys);
         std::vector<bool> written(keys.size(), false);
-        bool inSection = false;
-        bool seenSection = false;
+        FirstBlock block;
         Line line;
         while (scanner.next(line)) {
-            if (line.kind == Line::Kind::Section) {
-                inSection = !seenSection && line.sectionMatches;
-                seenSection = seenSection || inSection;
-            }
+            block.over(line);
+            const bool inSection = block.contains();
             bool ok;
             if (inSection && line.keyIndex >= 0) {
                 const auto index = static_cast<std::size_t>(line.keyIndex);

@@ -28,7 +28,9 @@ struct ReadCase {
 };
 
 // Cases print as their names; their bytes would only clutter the test list.
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ProfileRead : public testing::TestWithParam<ReadCase> {};
 
@@ -87,7 +89,9 @@ struct WriteCase {
     std::string after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ProfileWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -146,14 +150,17 @@ TEST(ProfileWrite, LineBreakInAValueCannotAddKeys) {
     EXPECT_EQ(fileBytes(path), "[RIMOK]\r\nPRNTPOS=/pics/a\r\n");
 }
 
+unsigned permissionsOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
 TEST(ProfileWrite, MakesMissingFoldersPrivate) {
     ScratchFolder folder;
     const std::string path = folder / "config/rimok/RIMOK.INI";
     ASSERT_TRUE(writeProfileKeys(path, "RIMOK", kEntries));
     EXPECT_EQ(readKeys(path), (Values{"1", "20"}));
-    struct stat st {};
-    ASSERT_EQ(::stat((folder / "config/rimok").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(permissionsOf(folder / "config/rimok"), 0700u);
 }
 
 TEST(ProfileWrite, KeepsTheFilesMode) {
@@ -162,9 +169,7 @@ TEST(ProfileWrite, KeepsTheFilesMode) {
     writeFileBytes(path, "[RIMOK]\n");
     ::chmod(path.c_str(), 0640);
     ASSERT_TRUE(writeProfileKeys(path, "RIMOK", kEntries));
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(permissionsOf(path), 0640u);
 }
 
 // A file that is there but cannot be read would lose its other sections in a rewrite, so it is refused.
