@@ -310,7 +310,7 @@ class FromImageMagick : public ::testing::Test {
                 pixels.push_back(c | 0xFF000000u);
             }
         }
-        writeWholeFile(path, ppm);
+        writeFileBytes(path, ppm);
         return pixels;
     }
 
@@ -321,7 +321,7 @@ class FromImageMagick : public ::testing::Test {
         return loadBmpFile(path, path);
     }
 
-    TempDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(FromImageMagick, EveryFormItWrites) {
@@ -350,7 +350,7 @@ TEST_F(FromImageMagick, EveryFormItWrites) {
     for (const Form& form : forms) {
         const Picture picture =
             convertAndLoad(dir / form.from, form.options, form.format + ":" + (dir / form.name));
-        const std::string file = readWholeFile(dir / form.name);
+        const std::string file = fileBytes(dir / form.name);
         // Make sure the encoder wrote the form this row is about.
         ASSERT_GE(file.size(), 54u) << form.name;
         EXPECT_EQ(static_cast<unsigned char>(file[14]), form.headerSize) << form.name;
@@ -363,23 +363,20 @@ TEST_F(FromImageMagick, EveryFormItWrites) {
 }
 
 TEST(LoadBmpFile, CannotOpenNamesTheShownPath) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string shown = "/shown/SEA.BMP";
     const std::string expected = formatMessage(msg::kCannotOpen, shown);
     std::filesystem::create_directory(dir / "folder.bmp");
     ::mkfifo((dir / "fifo.bmp").c_str(), 0666);
-    writeWholeFile(dir / "locked.bmp", variant([](BmpFile&) {}));
+    writeFileBytes(dir / "locked.bmp", variant([](BmpFile&) {}));
     ::chmod((dir / "locked.bmp").c_str(), 0);
     EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "missing.bmp", shown); }), expected);
     EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "folder.bmp", shown); }), expected);
     // A FIFO must neither hang the open nor be read.
     EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "fifo.bmp", shown); }), expected);
-    const ChildOutcome locked = runInChild({.unprivileged = true}, [&] {
-        loadBmpFile(dir / "locked.bmp", shown);
-        return std::string("loaded");
-    });
-    EXPECT_EQ(locked.kind, ChildOutcome::Kind::Threw);
-    EXPECT_EQ(locked.text, expected);
+    EXPECT_EQ(
+        faults::runAsUnprivileged([&] { return messageOf([&] { loadBmpFile(dir / "locked.bmp", shown); }); }),
+        expected);
 }
 
 Picture pattern(std::int32_t w, std::int32_t h) {
@@ -397,7 +394,7 @@ Picture pattern(std::int32_t w, std::int32_t h) {
 }
 
 TEST(SaveBmpFile, WritesThe24BitFormByteForByte) {
-    TempDir dir;
+    ScratchFolder dir;
     Picture p;
     p.width = 2;
     p.height = 2;
@@ -410,17 +407,17 @@ TEST(SaveBmpFile, WritesThe24BitFormByteForByte) {
         0xC4, 0x0E, 0,    0,    0xC4, 0x0E, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0,  // 3780 px/m, no palette
         0x0C, 0x0B, 0x0A, 0x0F, 0x0E, 0x0D, 0, 0,                            // bottom row, padded
         0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0, 0};                           // top row
-    EXPECT_EQ(readWholeFile(dir / "out.bmp"),
+    EXPECT_EQ(fileBytes(dir / "out.bmp"),
               std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 }
 
 TEST(SaveBmpFile, RoundTripsEveryRowPadding) {
-    TempDir dir;
+    ScratchFolder dir;
     for (std::int32_t w = 1; w <= 5; ++w) {
         for (std::int32_t h : {1, 3}) {
             const Picture p = pattern(w, h);
             saveBmpFile(p, dir / "out.bmp", "out.bmp");
-            const std::string file = readWholeFile(dir / "out.bmp");
+            const std::string file = fileBytes(dir / "out.bmp");
             EXPECT_EQ(file.size(), 54 + static_cast<std::size_t>((w * 3 + 3) / 4 * 4 * h));
             const Picture back = decodeBmp(file);
             EXPECT_EQ(back.width, w);
@@ -431,60 +428,57 @@ TEST(SaveBmpFile, RoundTripsEveryRowPadding) {
 }
 
 TEST(SaveBmpFile, An8KPictureRoundTrips) {
-    TempDir dir;
+    ScratchFolder dir;
     const Picture p = pattern(7680, 4320);
     saveBmpFile(p, dir / "8k.bmp", "8k.bmp");
     EXPECT_EQ(loadBmpFile(dir / "8k.bmp", "8k.bmp").pixels, p.pixels);
 }
 
 TEST(SaveBmpFile, ReplacesAnOldFileAndKeepsItsMode) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string target = dir / "RIMOK00.BMP";
-    writeWholeFile(target, "old content");
+    writeFileBytes(target, "old content");
     ::chmod(target.c_str(), 0640);
     saveBmpFile(pattern(3, 2), target, "RIMOK00.BMP");
-    EXPECT_EQ(decodeBmp(readWholeFile(target)).pixels, pattern(3, 2).pixels);
+    EXPECT_EQ(decodeBmp(fileBytes(target)).pixels, pattern(3, 2).pixels);
     struct stat st {};
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"RIMOK00.BMP"});
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"});
 }
 
 // Whatever byte a save stops at, the old file stays whole, nothing else is left behind, and the
 // message is the stream write error.
 TEST(SaveBmpFile, StoppedAtEveryByteKeepsTheOldFile) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string target = dir / "RIMOK00.BMP";
     saveBmpFile(pattern(2, 2), target, "RIMOK00.BMP");
-    const std::string old = readWholeFile(target);
+    const std::string old = fileBytes(target);
     const Picture next = pattern(5, 3);
     const std::size_t size = 54 + 16 * 3;
     for (std::size_t limit = 0; limit <= size; ++limit) {
-        const ChildOutcome outcome = runInChild({.fileSizeLimit = limit}, [&] {
-            saveBmpFile(next, target, "RIMOK00.BMP");
-            return std::string("saved");
-        });
+        const std::string outcome = faults::runInChildWithFileSizeLimit(
+            limit, [&] { return messageOf([&] { saveBmpFile(next, target, "RIMOK00.BMP"); }); });
         if (limit == size) {
-            EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Returned);
-            EXPECT_EQ(decodeBmp(readWholeFile(target)).pixels, next.pixels);
+            EXPECT_EQ(outcome, "(no error)");
+            EXPECT_EQ(decodeBmp(fileBytes(target)).pixels, next.pixels);
             break;
         }
-        EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Threw) << "limit " << limit;
-        EXPECT_EQ(outcome.text, msg::kStreamWriteError) << "limit " << limit;
-        EXPECT_EQ(readWholeFile(target), old) << "limit " << limit;
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"RIMOK00.BMP"}) << "limit " << limit;
+        EXPECT_EQ(outcome, msg::kStreamWriteError) << "limit " << limit;
+        EXPECT_EQ(fileBytes(target), old) << "limit " << limit;
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"}) << "limit " << limit;
     }
 }
 
 // A real full file system: a small tmpfs filled almost to the brim before the save.
 TEST(SaveBmpFile, FullDiskKeepsTheOldFile) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string mountPoint = dir / "disk";
     std::filesystem::create_directory(mountPoint);
-    const ChildOutcome outcome = runInChild({.tmpfs = std::pair{mountPoint, std::size_t{256 * 1024}}}, [&] {
+    const std::string outcome = runOnSmallTmpfs(mountPoint, 256 * 1024, [&] {
         const std::string target = mountPoint + "/RIMOK00.BMP";
         saveBmpFile(pattern(4, 4), target, "RIMOK00.BMP");
-        const std::string old = readWholeFile(target);
+        const std::string old = fileBytes(target);
         // Fill what is left, then leave a few pages free: less than the new picture needs.
         {
             std::ofstream filler(mountPoint + "/filler", std::ios::binary);
@@ -495,20 +489,20 @@ TEST(SaveBmpFile, FullDiskKeepsTheOldFile) {
         std::filesystem::resize_file(mountPoint + "/filler",
                                      std::filesystem::file_size(mountPoint + "/filler") - 16384);
         std::string report = messageOf([&] { saveBmpFile(pattern(200, 200), target, "RIMOK00.BMP"); });
-        report += readWholeFile(target) == old ? "|old whole" : "|old changed";
+        report += fileBytes(target) == old ? "|old whole" : "|old changed";
         for (const auto& name : namesIn(mountPoint)) {
             report += "|" + name;
         }
         return report;
     });
-    if (outcome.kind == ChildOutcome::Kind::Skipped) {
-        GTEST_SKIP() << outcome.text;
+    if (outcome == kCannotMount) {
+        GTEST_SKIP() << outcome;
     }
-    EXPECT_EQ(outcome.text, std::string(msg::kStreamWriteError) + "|old whole|RIMOK00.BMP|filler");
+    EXPECT_EQ(outcome, std::string(msg::kStreamWriteError) + "|old whole|RIMOK00.BMP|filler");
 }
 
 TEST(SaveBmpFile, CannotCreateNamesTheShownPath) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string shown = "/shown/RIMOK00.BMP";
     const std::string expected = formatMessage(msg::kCannotCreate, shown);
     std::filesystem::create_directory(dir / "RIMOK00.BMP");
@@ -519,16 +513,14 @@ TEST(SaveBmpFile, CannotCreateNamesTheShownPath) {
     // A read-only folder, met by an ordinary user: root would write there regardless.
     const std::string locked = dir / "locked";
     std::filesystem::create_directory(locked);
-    writeWholeFile(locked + "/RIMOK00.BMP", "old");
+    writeFileBytes(locked + "/RIMOK00.BMP", "old");
     ::chmod(locked.c_str(), 0555);
-    const ChildOutcome outcome = runInChild({.unprivileged = true}, [&] {
-        saveBmpFile(pattern(1, 1), locked + "/RIMOK00.BMP", shown);
-        return std::string("saved");
-    });
-    EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Threw);
-    EXPECT_EQ(outcome.text, expected);
-    EXPECT_EQ(readWholeFile(locked + "/RIMOK00.BMP"), "old");
-    EXPECT_EQ(namesIn(locked), std::vector<std::string>{"RIMOK00.BMP"});
+    EXPECT_EQ(faults::runAsUnprivileged([&] {
+                  return messageOf([&] { saveBmpFile(pattern(1, 1), locked + "/RIMOK00.BMP", shown); });
+              }),
+              expected);
+    EXPECT_EQ(fileBytes(locked + "/RIMOK00.BMP"), "old");
+    EXPECT_EQ(namesIn(locked), std::set<std::string>{"RIMOK00.BMP"});
 }
 
 }  // namespace

@@ -1,32 +1,27 @@
 #pragma once
-// Helpers for the picture tests: BMP files built byte by byte, scratch folders, and a child process
-// that meets a real fault (a file size limit, a full tmpfs, an unprivileged user) without touching the
-// test runner itself.
+// Helpers for the picture tests: BMP files built byte by byte, and a child process that meets a really
+// full file system. The other faults (a file size limit, an unprivileged user) come from write_faults.h.
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
+#include "tests/core/write_faults.h"
 
 namespace rimok::testing {
+
+using faults::fileBytes;
+using faults::namesIn;
+using faults::ScratchFolder;
+using faults::writeFileBytes;
 
 // A BMP file described field by field; build() lays it out as the format does. Every field can be set
 // to a wrong value on purpose.
@@ -130,137 +125,23 @@ inline std::string messageOf(const std::function<void()>& action) {
     return "(no error)";
 }
 
-inline std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A child whose folder `mountPoint` is a tmpfs of `bytes`, in a mount namespace of its own, so the
+// file system vanishes with the child: a disk that really fills up. Where mounting is not allowed
+// (not root, or no namespaces) the report is kCannotMount.
+inline constexpr char kCannotMount[] = "exception: cannot mount a tmpfs here";
 
-inline void writeWholeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A scratch folder that everyone may enter and read (a child may run as another user), removed at the end.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rimok-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-        ::chmod(path_.c_str(), 0755);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// What happened in the child: the error it threw, or the text its body returned.
-struct ChildOutcome {
-    enum class Kind { Returned, Threw, Skipped, Crashed } kind = Kind::Crashed;
-    std::string text;
-};
-
-struct ChildSetting {
-    // Writes past this many bytes of any one file fail with EFBIG (SIGXFSZ is ignored).
-    std::optional<rlim_t> fileSizeLimit = std::nullopt;
-    // The child runs as the user nobody when the tests run as root, since root ignores permission bits.
-    bool unprivileged = false;
-    // A tmpfs of this many bytes is mounted on this folder, in a mount namespace of the child's own,
-    // so it vanishes with the child. Where mounting is not allowed the outcome is Skipped.
-    std::optional<std::pair<std::string, std::size_t>> tmpfs = std::nullopt;
-};
-
-inline ChildOutcome runInChild(const ChildSetting& setting, const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        auto finish = [&](char kind, const std::string& text) {
-            const std::string message = kind + text;
-            [[maybe_unused]] auto n = ::write(pipeFds[1], message.data(), message.size());
-            ::_exit(0);
-        };
-        if (setting.tmpfs) {
-            const std::string options = "size=" + std::to_string(setting.tmpfs->second);
+inline std::string runOnSmallTmpfs(const std::string& mountPoint, std::size_t bytes,
+                                   const std::function<std::string()>& fn) {
+    return faults::runInChild(
+        [&] {
+            const std::string options = "size=" + std::to_string(bytes);
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", setting.tmpfs->first.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-                finish('S', "cannot mount a tmpfs here");
+                ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+                throw std::runtime_error("cannot mount a tmpfs here");
             }
-        }
-        if (setting.fileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{*setting.fileSizeLimit, *setting.fileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (setting.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            finish('S', "cannot become nobody");
-        }
-        try {
-            finish('R', body());
-        } catch (const RimokError& error) {
-            finish('T', error.what());
-        } catch (const std::exception& error) {
-            finish('C', error.what());
-        }
-    }
-    ::close(pipeFds[1]);
-    std::string received;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            break;
-        }
-        received.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ChildOutcome outcome;
-    if (!received.empty()) {
-        outcome.text = received.substr(1);
-        switch (received[0]) {
-            case 'R':
-                outcome.kind = ChildOutcome::Kind::Returned;
-                break;
-            case 'T':
-                outcome.kind = ChildOutcome::Kind::Threw;
-                break;
-            case 'S':
-                outcome.kind = ChildOutcome::Kind::Skipped;
-                break;
-            default:
-                outcome.kind = ChildOutcome::Kind::Crashed;
-        }
-    }
-    return outcome;
+        },
+        fn);
 }
 
 }  // namespace rimok::testing

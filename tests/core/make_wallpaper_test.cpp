@@ -78,6 +78,7 @@ class Maker : public ::testing::Test {
             return std::make_unique<RecordingCanvas>(calls, picture);
         };
         StartUp(std::move(world));
+        InitDefaults();
         Settings.FntName = "Arial";
         Settings.FntSize = 14;
         Settings.FntStyl = fsBold | fsItalic;
@@ -87,13 +88,13 @@ class Maker : public ::testing::Test {
     std::string useBase(const std::string& name, const std::optional<std::string>& bytes) {
         const std::string path = dir / name;
         if (bytes) {
-            writeWholeFile(path, *bytes);
+            writeFileBytes(path, *bytes);
         }
         Settings.OrgPath = Text(path);
         return path;
     }
 
-    TempDir dir;
+    ScratchFolder dir;
     FixedScreen screen{64, 48};
     RecordingInstaller installer;
     std::vector<std::string> calls;
@@ -124,7 +125,8 @@ TEST_P(MakerFails, BeforeAnythingIsWritten) {
     }
     const std::string expected = formatMessage(c.pattern, c.namesThePath ? shown : c.argument);
     EXPECT_EQ(messageOf(MakeWallpaper), expected);
-    EXPECT_FALSE(std::filesystem::exists(dir / "RIMOK00.BMP"));
+    EXPECT_EQ(namesIn(dir.path()).count("RIMOK00.BMP"), 0u);
+    EXPECT_EQ(namesIn(dir.path()).count("RIMOK.INI"), 0u);
     EXPECT_TRUE(installer.paths.empty());
 }
 
@@ -159,12 +161,10 @@ TEST_F(Maker, OutputFolderNotWritable) {
     useBase("locked/SEA.BMP", kBmp);
     ::chmod(locked.c_str(), 0555);
     // As an ordinary user: root writes into a read-only folder regardless.
-    const ChildOutcome outcome = runInChild({.unprivileged = true}, [&] {
-        const std::string message = messageOf(MakeWallpaper);
-        return message + "|" + std::to_string(installer.paths.size());
-    });
-    EXPECT_EQ(outcome.text, formatMessage(msg::kCannotCreate, locked + "/RIMOK00.BMP") + "|0");
-    EXPECT_EQ(namesIn(locked), std::vector<std::string>{"SEA.BMP"});
+    const std::string outcome = faults::runAsUnprivileged(
+        [&] { return messageOf(MakeWallpaper) + "|" + std::to_string(installer.paths.size()); });
+    EXPECT_EQ(outcome, formatMessage(msg::kCannotCreate, locked + "/RIMOK00.BMP") + "|0");
+    EXPECT_EQ(namesIn(locked), std::set<std::string>{"SEA.BMP"});
 }
 
 TEST_F(Maker, WithoutAStripSavesTheBasePictureAndInstallsIt) {
@@ -187,9 +187,9 @@ TEST_F(Maker, AnInstallerThatFailsIsReportedAfterTheSave) {
 TEST_F(Maker, MakingTwiceGivesTheSameFile) {
     useBase("SEA.BMP", base24(80, 60));
     MakeWallpaper();
-    const std::string first = readWholeFile(dir / "RIMOK00.BMP");
+    const std::string first = fileBytes(dir / "RIMOK00.BMP");
     MakeWallpaper();
-    EXPECT_EQ(readWholeFile(dir / "RIMOK00.BMP"), first);
+    EXPECT_EQ(fileBytes(dir / "RIMOK00.BMP"), first);
     EXPECT_EQ(installer.paths.size(), 2u);
 }
 
@@ -202,7 +202,7 @@ TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
         EXPECT_EQ(made.width, 80);
         EXPECT_EQ(made.height, 60);
     }
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"RIMOK00.BMP"});
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"});
     EXPECT_EQ(installer.paths, (std::vector<std::string>{path, path}));
 }
 
