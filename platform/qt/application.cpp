@@ -7,14 +7,59 @@
 
 namespace rimok {
 
-RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// Runs before QApplication's constructor, which is where Qt picks its platform plugin.
+int& choosePlatform(int& argc) {
+    const QByteArray platform = PlatformForSession(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
+                                                   qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+    return argc;
+}
+
+bool isSeparator(QChar c) {
+    return c.unicode() <= u' ' || c.unicode() == 0x7F;
+}
+
+}  // namespace
+
+RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(choosePlatform(argc), argv) {
     setApplicationName(QStringLiteral("RIMOK"));
+    setApplicationDisplayName(QStringLiteral("RIMOK"));
 }
 
 bool RimokApplication::notify(QObject* receiver, QEvent* event) {
     bool result = false;
     Guarded([&] { result = QApplication::notify(receiver, event); });
     return result;
+}
+
+QByteArray PlatformForSession(const QByteArray& qpaPlatform, const QByteArray& sessionType,
+                              const QByteArray& waylandDisplay, const QByteArray& display) {
+    if (!qpaPlatform.isEmpty()) {
+        return {};
+    }
+    const bool wayland = sessionType == "wayland" || !waylandDisplay.isEmpty();
+    return wayland && !display.isEmpty() ? QByteArray("xcb") : QByteArray();
+}
+
+QString FirstArgument(const QStringList& arguments) {
+    const QString line = arguments.mid(1).join(u' ');
+    qsizetype start = 0;
+    while (start < line.size() && isSeparator(line[start])) {
+        ++start;
+    }
+    qsizetype end = start;
+    while (end < line.size() && !isSeparator(line[end])) {
+        ++end;
+    }
+    return line.mid(start, end - start);
+}
+
+bool SelectsUnattendedRun(const QString& firstArgument) {
+    return !firstArgument.isEmpty() && QStringLiteral("-e-E").contains(firstArgument, Qt::CaseSensitive);
 }
 
 void ReportCurrentException() {
