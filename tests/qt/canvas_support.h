@@ -1,27 +1,20 @@
 #pragma once
 // What the canvas and golden-picture tests share: a GUI application (fonts need one) and small pictures.
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-
 #include <cstdint>
 
 #include "platform/picture.h"
 #include "platform/qt/fonts.h"
+#include "tests/qt/qt_app_for_tests.h"
 
 namespace rimok::testing {
 
-// One QGuiApplication for the whole test program, made on first use with the substitutions in place,
-// as the programs do at start. The tests run with the offscreen platform.
+// The test program's one application, with the font substitutions in place before the first of these
+// tests makes a font, as the programs install them at start. The tests run with the offscreen platform.
 inline void ensureGuiApplication() {
-    if (QCoreApplication::instance()) {
-        return;
-    }
-    static int argc = 1;
-    static char name[] = "qt_tests";
-    static char* argv[] = {name, nullptr};
-    installFontSubstitutions();
-    static QGuiApplication app(argc, argv);
+    static const bool substituted = (installFontSubstitutions(), true);
+    (void)substituted;
+    ensureApplication();
 }
 
 // A dark picture whose pixels all differ from their neighbours, so that a pixel left alone is told from
