@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -88,6 +89,18 @@ Text basePicturePath(const std::string& path) {
     return *text;
 }
 
+// As the settings file writes a colour. Until the settings file's own conversion is in, the form
+// it uses for a colour without a name.
+std::string colourText(Colour colour) {
+    const Text name = ColorToString(colour);
+    if (!name.empty()) {
+        return toUtf8(name);
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(colour));
+    return hex;
+}
+
 // The sizes the strip's layout starts from, measured in the drawing font, then each day as drawn.
 void printLayout(RecordingCanvas& canvas, const Screen& screen) {
     std::cout << "screen=" << screen.width() << 'x' << screen.height()
@@ -95,7 +108,7 @@ void printLayout(RecordingCanvas& canvas, const Screen& screen) {
               << " height=" << canvas.textHeight("9") << '\n';
     for (const DrawnText& day : canvas.drawn()) {
         std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
-                  << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
+                  << " colour=" << colourText(day.colour) << '\n';
     }
     std::cout.flush();
 }
