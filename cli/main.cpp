@@ -21,6 +21,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/qt/application.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_screen.h"
@@ -55,10 +56,18 @@ class BasePictureScreen : public Screen {
 };
 
 // A maker for scripts and machines without a desktop: it must start where no display is at all.
-void useOffscreenPlatformWithoutDisplay() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+// With one, it reads the screen through the same platform as the program's window would.
+void choosePlatform() {
+    const QByteArray qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray display = qgetenv("DISPLAY");
+    QByteArray platform =
+        PlatformForSession(qpaPlatform, qgetenv("XDG_SESSION_TYPE"), waylandDisplay, display);
+    if (qpaPlatform.isEmpty() && waylandDisplay.isEmpty() && display.isEmpty()) {
+        platform = "offscreen";
+    }
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
     }
 }
 
@@ -225,7 +234,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    useOffscreenPlatformWithoutDisplay();
+    choosePlatform();
     qInstallMessageHandler(keepQtQuiet);
     installFontSubstitutions();
     QGuiApplication app(argc, argv);
