@@ -88,21 +88,28 @@ std::string plasmaWallpaperScript(std::string_view path) {
 }
 
 std::optional<std::string> swayPathWord(std::string_view path) {
-    // wordexp takes everything between single quotes literally, so only "'" and the escapes sway's
-    // parser removes before wordexp sees the word ("\\") cannot be carried.
-    if (path.find_first_of("'\\") != std::string_view::npos) {
+    // Two layers. sway splits its commands at ";" and "," and its arguments at blanks outside quotes,
+    // then drops the outer quotes and leaves everything inside as it is; the outer single quotes are
+    // its. What is inside goes to wordexp, for which the path sits in double quotes with "$", "`" and
+    // '"' escaped. A "'" would end sway's quotes, and a backslash does not pass through both layers
+    // the same on every sway, and sway reads a newline as the end of a command even inside quotes, so
+    // those names are refused. sway also puts a backslash between two
+    // blanks in a row before wordexp, which inside double quotes stays; an empty "" between them keeps
+    // the blanks apart and adds nothing to the word.
+    if (path.find_first_of("'\\\n") != std::string_view::npos) {
         return std::nullopt;
     }
-    // The outer double quotes are sway's: it splits its commands at ";" and "," and its arguments at
-    // blanks outside quotes, and takes \" for a quote inside them.
-    std::string word = "\"'";
-    for (const char c : path) {
-        if (c == '"') {
+    std::string word = "'\"";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (c == '$' || c == '`' || c == '"') {
             word += '\\';
+        } else if (c == ' ' && i > 0 && path[i - 1] == ' ') {
+            word += "\"\"";
         }
         word += c;
     }
-    return word + "'\"";
+    return word + "\"'";
 }
 
 std::string swayBackgroundCommand(std::string_view word) {

@@ -21,8 +21,8 @@ std::string plasmaWallpaperScript(std::string_view path);
 
 // sway hands the argument of "output * bg" to wordexp(3) with command substitution allowed. The word
 // for a path, quoted for sway's own parser and then for wordexp, or nothing when the path holds a
-// character that cannot be carried through both ("'", "\\"): the caller then hands over a copy under
-// a safe name.
+// character that cannot be carried through both (', \\ and a newline): the caller then hands over a copy
+// under a safe name.
 std::optional<std::string> swayPathWord(std::string_view path);
 
 // The one swaymsg argument for a path swayPathWord accepts.

@@ -1,6 +1,11 @@
 // sway: one "output * bg" command over its socket. sway expands the path with wordexp, command
 // substitution included, so the path is quoted for that, and a name the quoting cannot carry is
 // replaced by a copy under a plain name. The background lasts only as long as the session.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/desktop/installers.h"
 #include "platform/desktop/picture_files.h"
 #include "platform/desktop/quoting.h"
@@ -13,7 +18,11 @@ namespace {
 class SwayInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        std::string picture = absolutePath(path);
+        const std::string picture = absolutePath(path);
+        // sway answers success even for a file it cannot open; this much we can tell beforehand.
+        if (::access(picture.c_str(), R_OK) != 0) {
+            return {InstallStatus::Failed, "cannot read " + picture + ": " + std::strerror(errno)};
+        }
         auto word = swayPathWord(picture);
         if (!word) {
             auto copy = runtimeCopy(picture);

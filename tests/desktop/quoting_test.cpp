@@ -28,7 +28,7 @@ const HostileName kHostile[] = {
     {"LineSeparator", "/home/u/a\u2028b/RIMOK00.BMP"},
     {"Japanese", "/home/u/壁紙 の 表/RIMOK00.BMP"},
     {"LeadingDash", "/-e/--set-wallpaper/RIMOK00.BMP"},
-    {"Blanks", "/home/u/two  blanks\tand tab/RIMOK00.BMP"},
+    {"Blanks", "/home/u/two  blanks   three\tand tab/RIMOK00.BMP"},
     {"Variable", "/home/u/$HOME/${mod}/RIMOK00.BMP"},
     {"Glob", "/home/u/*?[a]/~x/RIMOK00.BMP"},
     {"ScriptBreakout", "/x/\"); killall(\"plasmashell\"); (\"/RIMOK00.BMP"},
@@ -129,24 +129,24 @@ TEST_P(QuotingTest, PlasmaScriptDiffersOnlyInTheLiteral) {
     EXPECT_EQ(script, plain);
 }
 
-// What sway does to the word before wordexp sees it: the outer quotes go, \" becomes ".
+// What sway does to the word before wordexp sees it: the outer quotes go, the rest stays.
 std::string swayUnquoted(std::string_view word) {
-    EXPECT_EQ(word.front(), '"');
-    EXPECT_EQ(word.back(), '"');
-    std::string out;
-    for (std::size_t i = 1; i + 1 < word.size(); ++i) {
-        if (word[i] == '\\' && word[i + 1] == '"') {
-            ++i;
-        }
-        out += word[i];
+    EXPECT_EQ(word.front(), '\'');
+    EXPECT_EQ(word.back(), '\'');
+    EXPECT_EQ(word.substr(1, word.size() - 2).find('\''), std::string_view::npos)
+        << "sway's quotes end early";
+    std::string inner(word.substr(1, word.size() - 2));
+    // It escapes a run of blanks for wordexp, whether or not the blanks are quoted.
+    for (auto at = inner.find("  "); at != std::string::npos; at = inner.find("  ", at + 2)) {
+        inner.insert(at + 1, "\\");
     }
-    return out;
+    return inner;
 }
 
 TEST_P(QuotingTest, SwayWordSurvivesWordexpOrIsRefused) {
     const std::string& path = GetParam().path;
     const auto word = swayPathWord(path);
-    if (path.find_first_of("'\\") != std::string::npos) {
+    if (path.find_first_of("'\\\n") != std::string::npos) {
         EXPECT_FALSE(word) << "no quoting carries this name; a copy must";
         return;
     }

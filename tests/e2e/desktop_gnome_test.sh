@@ -1,19 +1,9 @@
 #!/usr/bin/env bash
 # GNOME's keys written into a real dconf database through a real session bus.
-if [ -z "${RIMOK_IN_SESSION:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 0; }
-    # dconf-service takes its database folder and the runtime folder in which it flags changes to readers
-    # from the bus's environment, so both are set before the bus starts.
-    XDG_CONFIG_HOME=$(mktemp -d /tmp/rimok-dconf.XXXXXX)
-    XDG_RUNTIME_DIR=$XDG_CONFIG_HOME/run
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    export XDG_CONFIG_HOME XDG_RUNTIME_DIR
-    RIMOK_IN_SESSION=1 exec dbus-run-session -- bash "$0" 2> >(grep -v 'Failed to set fd limit' >&2)
-fi
+. "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/desktop_lib.sh"
 need gsettings dconf gio convert
 
-CLEANUPS+=('rm -rf "$XDG_CONFIG_HOME"')
 export XDG_DATA_HOME="$SCRATCH/data"
 mkdir -p "$SCRATCH/home"
 session() {
