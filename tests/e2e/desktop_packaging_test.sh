@@ -36,7 +36,7 @@ for page in rimok rimok-render; do
     warnings=$(zcat "$man_file" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$page.1: $warnings"
 done
-zcat "$share/man/man1/rimok.1.gz" | grep -q '/usr/share/rimok/rimok-autostart.desktop' || fail "rimok.1 names the wrong folder"
+zcat "$share/man/man1/rimok.1.gz" | grep '/usr/share/rimok/rimok-autostart.desktop' >/dev/null || fail "rimok.1 names the wrong folder"
 
 units=$root/usr/lib/systemd/user
 grep -qx 'ExecStart=rimok -e' "$units/rimok.service" || fail "the service does not run rimok -e"
@@ -46,11 +46,7 @@ grep -qx 'WantedBy=timers.target' "$units/rimok.timer" || fail "the timer cannot
 
 # The window manager links the window to the menu entry through its class.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
-    exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-    CLEANUPS+=("kill $!")
-    for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.05; done
-    export DISPLAY=:$(cat "$SCRATCH/display")
+    start_xvfb 1024x768
     mkdir -p "$SCRATCH/app" "$SCRATCH/run" && chmod 700 "$SCRATCH/run"
     cp "$RIMOK_BUILD_DIR/rimok" "$SCRATCH/app/"
     (cd "$SCRATCH/app" && exec env XDG_RUNTIME_DIR="$SCRATCH/run" XDG_CONFIG_HOME="$SCRATCH/config" \
@@ -65,7 +61,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
     done
     [ -n "$window" ] || fail "rimok showed no window"
     class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/rimok.desktop")
-    xprop -id "$window" WM_CLASS | grep -q "\"$class\"" || fail "WM_CLASS $(xprop -id "$window" WM_CLASS) lacks $class"
+    xprop -id "$window" WM_CLASS | grep "\"$class\"" >/dev/null || fail "WM_CLASS $(xprop -id "$window" WM_CLASS) lacks $class"
 fi
 
 if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
@@ -76,6 +72,7 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     for lib in libqt6widgets6 libglib2.0-0 libx11-6 libc6 fonts-ipafont-gothic; do
         case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
     done
-    dpkg-deb -c "$deb" | grep -q '\./usr/lib/systemd/user/rimok.timer$' || fail "the package lacks the timer"
+    contents=$(dpkg-deb -c "$deb")
+    grep -q '\./usr/lib/systemd/user/rimok.timer$' <<<"$contents" || fail "the package lacks the timer"
 fi
 echo PASS
