@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # Budgie for real: budgie-wm draws the picture from GNOME's key, and the next picture made under the
-# same name, which it shows only because it is handed over under the other of two names.
+# same name, which it shows only because each is handed over under a name it has never shown.
 . "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/desktop_lib.sh"
 heavy_desktop
 need budgie-wm dbus-daemon Xvfb xwd convert
-start_xvfb 320x200
-dbus-update-activation-environment DISPLAY
-export HOME=$SCRATCH/home
-mkdir -p "$HOME"
-# The window manager gives up without a system bus; a private one is enough.
-dbus-daemon --session --fork --address="unix:path=$SCRATCH/system_bus" --print-pid=4 4>"$SCRATCH/system_bus.pid"
-CLEANUPS+=("kill $(cat "$SCRATCH/system_bus.pid")")
-DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/system_bus" XDG_CURRENT_DESKTOP=Budgie:GNOME \
-    budgie-wm --x11 --replace >"$SCRATCH/budgie-wm.log" 2>&1 &
+start_session 320x200
+start_system_bus
+XDG_CURRENT_DESKTOP=Budgie:GNOME budgie-wm --x11 --replace >"$SCRATCH/budgie-wm.log" 2>&1 &
 CLEANUPS+=("kill $!")
 export XDG_DATA_HOME=$SCRATCH/data
 

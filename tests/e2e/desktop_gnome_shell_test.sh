@@ -4,14 +4,9 @@
 . "$(dirname "$0")/desktop_lib.sh"
 heavy_desktop
 need gnome-shell dbus-daemon gdbus xdotool Xvfb xwd convert
-start_xvfb 320x200
-dbus-update-activation-environment DISPLAY
-export HOME=$SCRATCH/home
-mkdir -p "$HOME"
-# The shell gives up without a system bus (it asks logind); a private one is enough.
-dbus-daemon --session --fork --address="unix:path=$SCRATCH/system_bus" --print-pid=4 4>"$SCRATCH/system_bus.pid"
-CLEANUPS+=("kill $(cat "$SCRATCH/system_bus.pid")")
-DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/system_bus" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 \
+start_session 320x200
+start_system_bus
+XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 \
     gnome-shell --x11 --replace >"$SCRATCH/gnome-shell.log" 2>&1 &
 CLEANUPS+=("kill $!")
 for _ in $(seq 300); do

@@ -61,5 +61,22 @@ screen_shows() {
     return 1
 }
 
+# A desktop's session on a fresh X server: the display also for the services the bus starts, a home
+# of its own.
+start_session() {
+    start_xvfb "$1"
+    dbus-update-activation-environment DISPLAY
+    export HOME=$SCRATCH/home
+    mkdir -p "$HOME"
+}
+
+# The mutter-based shells give up without a system bus (they ask logind and accountsservice, and do
+# without answers); a private one is enough. Exports DBUS_SYSTEM_BUS_ADDRESS.
+start_system_bus() {
+    dbus-daemon --session --fork --address="unix:path=$SCRATCH/system_bus" --print-pid=4 4>"$SCRATCH/system_bus.pid"
+    CLEANUPS+=("kill $(cat "$SCRATCH/system_bus.pid")")
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/system_bus"
+}
+
 # The heavy desktops run only under scripts/test --desktops.
 heavy_desktop() { [ "${RIMOK_TEST_DESKTOPS:-}" = 1 ] || skip "the desktops are tested with scripts/test --desktops"; }

@@ -5,10 +5,7 @@
 . "$(dirname "$0")/desktop_lib.sh"
 heavy_desktop
 need caja gsettings Xvfb xwd convert
-start_xvfb 320x200
-dbus-update-activation-environment DISPLAY
-export HOME=$SCRATCH/home
-mkdir -p "$HOME"
+start_session 320x200
 # The picture at its own size.
 gsettings set org.mate.background picture-options stretched
 caja -n --force-desktop >"$SCRATCH/caja.log" 2>&1 &

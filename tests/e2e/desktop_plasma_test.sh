@@ -5,11 +5,7 @@
 . "$(dirname "$0")/desktop_lib.sh"
 heavy_desktop
 need plasmashell gdbus Xvfb xwd convert
-start_xvfb 320x200
-# The services the shell starts through the bus (kactivitymanagerd, kglobalaccel) need the display.
-dbus-update-activation-environment DISPLAY
-export HOME=$SCRATCH/home
-mkdir -p "$HOME"
+start_session 320x200
 # The copies live in the data folder, so that is where a crafted name can reach the script from.
 crafted='d"); desktops()[0].writeConfig("Injected", "yes"); ("'"'"'
 '$'\u2028''表 $(touch MARKER)'
