@@ -31,11 +31,11 @@ make_bmp() { convert -size "$2" "$3" -type TrueColor "BMP3:$1"; }
 # Whether two pictures have the same pixels, every one.
 same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 
-# Starts an X server of the given size for the rest of the script and exports DISPLAY. -noreset: the
-# server outlives its last client, as a session's server does.
+# Starts an X server of the given size (and depth, 24 unless given) for the rest of the script and
+# exports DISPLAY. -noreset: the server outlives its last client, as a session's server does.
 start_xvfb() {
     exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${1}x24" >"$SCRATCH/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${1}x${2:-24}" >"$SCRATCH/xvfb.log" 2>&1 &
     CLEANUPS+=("kill $!")
     local _
     for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.05; done

@@ -45,6 +45,17 @@ out=$(PICTURE="$SCRATCH/broken.BMP" install_with DISPLAY="$DISPLAY") && fail "br
 expect_eq "$out" Failed "broken picture"
 expect_eq "$(root_pixmap _XROOTPMAP_ID)" "$before" "root pixmap after a failure"
 
+# A 16-bit screen takes the pixels through its own channel masks: the same picture, to the precision
+# of 5 and 6 bits a channel.
+start_xvfb 320x200 16
+make_bmp "$PICTURE" 320x200 gradient:red-blue
+out=$(install_with DISPLAY="$DISPLAY") || fail "16-bit screen: $out"
+screenshot "$SCRATCH/shot.png"
+expect_eq "$(compare -metric AE -fuzz 3% "$SCRATCH/shot.png" "$PICTURE" null: 2>&1 || true)" 0 "pixels on a 16-bit screen"
+make_bmp "$SCRATCH/other.bmp" 320x200 gradient:blue-red
+[ "$(compare -metric AE -fuzz 3% "$SCRATCH/shot.png" "$SCRATCH/other.bmp" null: 2>&1 || true)" != 0 ] ||
+    fail "the 16-bit comparison cannot tell pictures apart"
+
 # No server behind DISPLAY, and no display at all.
 out=$(install_with DISPLAY=:999) && fail "absent server reported: $out"
 expect_eq "$out" NoDesktop "absent X server"
