@@ -9,6 +9,16 @@ if [ -z "${RIMOK_IN_SESSION:-}" ]; then
     export XDG_CONFIG_HOME XDG_RUNTIME_DIR
     RIMOK_IN_SESSION=1 dbus-run-session -- bash "$0" 2> >(grep -v -e 'Failed to set fd limit' -e 'Name org.xfce.Xfconf lost' >&2)
     status=$?
+    # What the bus started for a desktop (kactivitymanagerd, kio workers, xfconfd) may outlive it; each
+    # carries our fresh XDG_CONFIG_HOME, which names exactly the processes of this test.
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != $$ ] || continue
+        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -Fx "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" >/dev/null; then
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    done
     # A service may still be writing its store as the bus goes down.
     rm -rf "$XDG_CONFIG_HOME" 2>/dev/null || { sleep 1; rm -rf "$XDG_CONFIG_HOME"; }
     exit $status
