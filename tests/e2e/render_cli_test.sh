@@ -177,6 +177,13 @@ if command -v Xvfb >/dev/null; then
     run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" --print-layout
     check "with a display: the strip is placed for the primary screen" grep -q '^screen=1024x768 ' "$work/stdout"
     check "with a display: success, nothing on stderr" [ "$rc" = 0 -a -z "$err" ]
+    height1=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    # Scaled twice: the screen is still counted in device pixels, and a point is twice as many of them.
+    run DISPLAY="$display" QT_SCALE_FACTOR=2 -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" \
+        --print-layout
+    height2=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    check "scaled display: the screen in device pixels" grep -q '^screen=1024x768 ' "$work/stdout"
+    check "scaled display: the font twice as high" [ "$height2" -ge $((2 * height1 - 3)) -a "$height2" -le $((2 * height1 + 3)) ]
 else
     echo "ok - with a display # SKIP Xvfb is not installed"
 fi
