@@ -41,6 +41,7 @@ struct DecodeCase {
     std::int32_t width;
     std::int32_t height;
     Pixels topDown;  // 0xRRGGBB
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Decodes : public ::testing::TestWithParam<DecodeCase> {};
@@ -162,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefuseCase {
     const char* name;
     std::string bytes;
+    friend void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Refuses : public ::testing::TestWithParam<RefuseCase> {};
