@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/activation.h"
 #include "app/windows.h"
 #include "platform/desktop/desktop.h"
 #include "platform/qt/application.h"
@@ -14,22 +15,6 @@ namespace {
 
 void warn(const QString& text) {
     std::fprintf(stderr, "rimok: %s\n", text.toLocal8Bit().constData());
-}
-
-// Show, raise and activate: a window that is hidden or minimised comes back too. While one of our
-// dialogs is open over it, that dialog is what takes the focus.
-void bringForward(QWidget* window) {
-    if (!window) {
-        return;
-    }
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
-        modal->raise();
-        modal->activateWindow();
-    }
 }
 
 }  // namespace
@@ -64,11 +49,13 @@ int main(int argc, char** argv) {
     QWidget* mainWindow = CreateWindows();
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, &app,
-                         [mainWindow] { bringForward(mainWindow); });
+                         [mainWindow] { BringForward(mainWindow); });
     }
     if (mainWindow) {
-        ShowMainWindow(mainWindow);
+        // The window places itself in the middle of the screen when shown.
+        mainWindow->show();
         app.exec();
     }
+    DestroyWindows();
     return 0;
 }

@@ -14,7 +14,7 @@ void PrepareWorld();
 // windows are not part of the build).
 QWidget* CreateWindows();
 
-// Shows the main window in the middle of the primary screen.
-void ShowMainWindow(QWidget* window);
+// Deletes the three windows, the dialogs first, before the application object goes.
+void DestroyWindows();
 
 }  // namespace rimok

@@ -332,11 +332,13 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
     const std::int64_t w = l.width;
     std::int64_t x = 0;
     std::int64_t row = 0;
-    // Pixels past the right edge are dropped, as a row cannot spill into the next.
     auto put = [&](std::int64_t at, unsigned index) {
-        if (at < w) {
-            picture.pixels[static_cast<std::size_t>((l.height - 1 - row) * w + at)] = palette[index];
-        }
+        picture.pixels[static_cast<std::size_t>((l.height - 1 - row) * w + at)] = palette[index];
+    };
+    // How many of `count` pixels from x fall inside the row. Pixels past the right edge are dropped, as
+    // a row cannot spill into the next, and cost nothing: a stream of runs past the edge stays cheap.
+    auto inside = [&](unsigned count) {
+        return x < w ? static_cast<unsigned>(std::min<std::int64_t>(count, w - x)) : 0u;
     };
     auto need = [&](std::size_t n) {
         if (end - p < n) {
@@ -349,7 +351,7 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
         const unsigned value = b[p + 1];
         p += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i) {
+            for (unsigned i = 0, n = inside(count); i < n; ++i) {
                 put(x + i, four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
             }
             x += count;
@@ -366,7 +368,7 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
         } else {
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             need(bytes);
-            for (unsigned i = 0; i < value; ++i) {
+            for (unsigned i = 0, n = inside(value); i < n; ++i) {
                 put(x + i, four ? (i % 2 == 0 ? b[p + i / 2] >> 4 : b[p + i / 2] & 0x0F) : b[p + i]);
             }
             x += value;

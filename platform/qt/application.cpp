@@ -19,15 +19,11 @@ int& choosePlatform(int& argc) {
     return argc;
 }
 
-bool isSeparator(QChar c) {
-    return c.unicode() <= u' ' || c.unicode() == 0x7F;
-}
-
 }  // namespace
 
 RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(choosePlatform(argc), argv) {
+    // The title the error box carries. Not the display name: Qt would append that to every title.
     setApplicationName(QStringLiteral("RIMOK"));
-    setApplicationDisplayName(QStringLiteral("RIMOK"));
 }
 
 bool RimokApplication::notify(QObject* receiver, QEvent* event) {
@@ -43,23 +39,6 @@ QByteArray PlatformForSession(const QByteArray& qpaPlatform, const QByteArray& s
     }
     const bool wayland = sessionType == "wayland" || !waylandDisplay.isEmpty();
     return wayland && !display.isEmpty() ? QByteArray("xcb") : QByteArray();
-}
-
-QString FirstArgument(const QStringList& arguments) {
-    const QString line = arguments.mid(1).join(u' ');
-    qsizetype start = 0;
-    while (start < line.size() && isSeparator(line[start])) {
-        ++start;
-    }
-    qsizetype end = start;
-    while (end < line.size() && !isSeparator(line[end])) {
-        ++end;
-    }
-    return line.mid(start, end - start);
-}
-
-bool SelectsUnattendedRun(const QString& firstArgument) {
-    return !firstArgument.isEmpty() && QStringLiteral("-e-E").contains(firstArgument, Qt::CaseSensitive);
 }
 
 void ReportCurrentException() {

@@ -3,8 +3,7 @@
 // exception into the error box, so that no exception crosses Qt's event loop.
 
 #include <QApplication>
-#include <QString>
-#include <QStringList>
+#include <QByteArray>
 
 namespace rimok {
 
@@ -22,14 +21,6 @@ class RimokApplication : public QApplication {
 // user's QT_QPA_PLATFORM always wins.
 QByteArray PlatformForSession(const QByteArray& qpaPlatform, const QByteArray& sessionType,
                               const QByteArray& waylandDisplay, const QByteArray& display);
-
-// The first command-line argument as the program's design reads it: the arguments joined by blanks,
-// then split at blanks and control characters, with no quoting.
-QString FirstArgument(const QStringList& arguments);
-
-// True when that argument selects the unattended run: it is not empty and occurs inside "-e-E"
-// (case matters), so "-e", "e", "-", "-E" select it and "-x", "-ee", "-e1" do not.
-bool SelectsUnattendedRun(const QString& firstArgument);
 
 // Runs `handler` inside the same guard, for code that runs outside an event (the creation of the
 // main window). Returns false when it threw (the error box was shown).

@@ -41,6 +41,7 @@ struct DecodeCase {
     std::int32_t width;
     std::int32_t height;
     Pixels topDown;  // 0xRRGGBB
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Decodes : public ::testing::TestWithParam<DecodeCase> {};
@@ -142,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                18),
                                    1),
                    4, 3, {K, 0x505050, 0x505050, K, K, K, K, K, 0x101010, 0x101010, 0x101010, 0x202020}},
+        // A run and a move that pass the right edge drop what falls outside the row.
+        DecodeCase{"Rle8PastTheRightEdge", indexed(40, 8, 2, 2, greys(16), std::string("\x05\x03\x00\x02\x07\x00\x01\x04\x00\x00\x02\x02\x00\x01", 14), 1), 2, 2,
+                   {0x202020, 0x202020, 0x303030, 0x303030}},
         // Nibbles alternate in a run; a literal run of 5 nibbles takes 3 bytes plus one of padding; the
         // stream may stop at the last row's end without an end-of-bitmap mark.
         DecodeCase{"Rle4", indexed(40, 4, 5, 2, greys(16),
@@ -159,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefuseCase {
     const char* name;
     std::string bytes;
+    friend void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Refuses : public ::testing::TestWithParam<RefuseCase> {};

@@ -107,6 +107,7 @@ struct FailureCase {
     const char* pattern;
     bool namesThePath;  // the message names OrgPath; else it takes `argument`
     const char* argument;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MakerFails : public Maker, public ::testing::WithParamInterface<FailureCase> {};
@@ -218,6 +219,7 @@ TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
 struct PathCase {
     std::string orgPath;
     std::string wallpaperPath;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.orgPath; }
 };
 
 class WallpaperPathFor : public ::testing::TestWithParam<PathCase> {};
@@ -252,6 +254,7 @@ TEST(WallpaperPath, OneByteTooLongIsAnErrorNamingThePath) {
 struct ExtensionCase {
     std::string path;
     std::string extension;
+    friend void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.path; }
 };
 
 class ExtensionOf : public ::testing::TestWithParam<ExtensionCase> {};

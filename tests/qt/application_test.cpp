@@ -1,5 +1,4 @@
-// The application shell's small rules: which platform plugin to ask for, how the first argument is
-// read, and the dispatch guard.
+// The application shell: which platform plugin to ask for, the two boxes and the dispatch guard.
 
 #include "platform/qt/application.h"
 
@@ -47,53 +46,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Session{"TheUsersChoiceWins", "wayland", "wayland", "wayland-0", ":0", ""},
                       Session{"PlainX11", "", "x11", "", ":0", ""},
                       Session{"NoDisplayAtAll", "", "", "", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct CommandLine {
-    const char* name;
-    QStringList arguments;  // after the program's own name
-    bool unattended;
-};
-void PrintTo(const CommandLine& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class FirstArgumentTable : public ::testing::TestWithParam<CommandLine> {};
-
-TEST_P(FirstArgumentTable, SelectsTheRun) {
-    const QStringList arguments = QStringList{QStringLiteral("/opt/rimok/rimok")} + GetParam().arguments;
-    EXPECT_EQ(SelectsUnattendedRun(FirstArgument(arguments)), GetParam().unattended)
-        << "first argument: '" << FirstArgument(arguments).toStdString() << "'";
-}
-
-QStringList args(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* a : list) {
-        result << QString::fromUtf8(a);
-    }
-    return result;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstArgumentTable,
-    ::testing::Values(
-        CommandLine{"None", {}, false},
-        // Every non-empty piece of "-e-E" selects it; case matters.
-        CommandLine{"Dash", args({"-"}), true}, CommandLine{"e", args({"e"}), true},
-        CommandLine{"E", args({"E"}), true}, CommandLine{"DashE", args({"-e"}), true},
-        CommandLine{"eDash", args({"e-"}), true}, CommandLine{"DashUpperE", args({"-E"}), true},
-        CommandLine{"DashEDash", args({"-e-"}), true}, CommandLine{"eDashE", args({"e-E"}), true},
-        CommandLine{"Whole", args({"-e-E"}), true}, CommandLine{"OtherLetter", args({"-x"}), false},
-        CommandLine{"Slash", args({"/e"}), false}, CommandLine{"DoubleE", args({"-ee"}), false},
-        CommandLine{"UpperEDash", args({"E-"}), false}, CommandLine{"WithDigit", args({"-e1"}), false},
-        CommandLine{"Longer", args({"-e-E-"}), false},
-        // Only the first argument counts.
-        CommandLine{"SecondOnly", args({"x", "-e"}), false},
-        CommandLine{"FirstOfTwo", args({"-e", "x"}), true},
-        // Blanks and control characters separate arguments; there is no quoting.
-        CommandLine{"BlankInside", args({"-e x"}), true}, CommandLine{"TabInside", args({"x\t-e"}), false},
-        CommandLine{"LeadingBlanks", args({"  -E"}), true}, CommandLine{"EmptyThenE", args({"", "-e"}), true},
-        CommandLine{"Quoted", args({"\"-e\""}), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Captures the modal box that appears while `action` runs, then presses its OK button.
