@@ -22,18 +22,6 @@ unsigned char asciiLower(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Collects a section or key name with the blanks around it dropped. The platform passed names cut to
 // 127 bytes; a longer name here can match none of ours, so it is only marked as too long, never kept.
 class NameCollector {
@@ -58,7 +46,7 @@ class NameCollector {
         tooLong_ = name_.size() > kMaxBytes;
     }
 
-    bool is(std::string_view wanted) const { return !tooLong_ && sameName(name_, wanted); }
+    bool is(std::string_view wanted) const { return !tooLong_ && equalsIgnoringAsciiCase(name_, wanted); }
 
   private:
     std::string name_;
@@ -338,6 +326,18 @@ bool planSection(int fd, std::string_view section, std::span<const std::string_v
 }
 
 }  // namespace
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::vector<std::optional<std::string>> readProfileKeys(const std::string& path, std::string_view section,
                                                         std::span<const std::string_view> keys) {
