@@ -30,8 +30,8 @@ class SettingsRun : public testing::Test {
         controls_ = std::make_unique<HeadlessControls>();
         World world;
         world.today = today;
-        world.programPath = folder / "rimok";
-        world.configHome = folder / "config";
+        world.programPath = programFolder + "/rimok";
+        world.configHome = configHome;
         world.iniOverride = iniOverride;
         world.controls = withControls ? controls_.get() : nullptr;
         StartUp(world);
@@ -51,6 +51,9 @@ class SettingsRun : public testing::Test {
     std::string iniFile() const { return folder / kIniFileName; }
 
     faults::ScratchFolder folder;
+    // Where the program file is, and the parts of the environment that choose the settings file.
+    std::string programFolder = folder.path();
+    std::string configHome = folder / "config";
     std::string iniOverride;
     std::unique_ptr<HeadlessControls> controls_;
 };
