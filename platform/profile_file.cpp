@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -13,6 +13,9 @@
 namespace rimok {
 
 namespace {
+
+// Files are read and copied in pieces of this size, whatever their lines' lengths.
+constexpr std::size_t kChunkBytes = 65536;
 
 bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t';
@@ -33,11 +36,16 @@ class NameCollector {
             return;
         }
         if (isBlank(c)) {
-            // Blanks count only once a later non-blank shows they are inside the name.
-            if (!name_.empty()) {
+            // Blanks count only once a later non-blank shows they are inside the name; any number of
+            // them may end it.
+            if (!name_.empty() && !blanksOverflow_) {
                 pending_.push_back(static_cast<char>(c));
-                tooLong_ = name_.size() + pending_.size() > kMaxBytes;
+                blanksOverflow_ = name_.size() + pending_.size() > kMaxBytes;
             }
+            return;
+        }
+        if (blanksOverflow_) {
+            tooLong_ = true;
             return;
         }
         name_ += pending_;
@@ -51,6 +59,7 @@ class NameCollector {
   private:
     std::string name_;
     std::string pending_;
+    bool blanksOverflow_ = false;
     bool tooLong_ = false;
 };
 
@@ -186,7 +195,7 @@ class LineScanner {
     int fd_;
     std::string_view section_;
     std::span<const std::string_view> keys_;
-    std::array<char, 65536> buffer_{};
+    std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
     std::size_t pos_ = 0;
     std::size_t size_ = 0;
     std::uint64_t offset_ = 0;
@@ -239,15 +248,14 @@ class ProfileWriter {
     ProfileWriter(int input, AtomicFile& output) : input_(input), output_(output) {}
 
     bool copy(std::uint64_t from, std::uint64_t to) {
-        std::array<char, 65536> buffer;
         while (from < to) {
             const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
-            const ssize_t n = ::pread(input_, buffer.data(), want, static_cast<off_t>(from));
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), to - from));
+            const ssize_t n = ::pread(input_, buffer_.data(), want, static_cast<off_t>(from));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            if (n <= 0 || !put(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+            if (n <= 0 || !put(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) {
                 return false;
             }
             from += static_cast<std::uint64_t>(n);
@@ -274,6 +282,7 @@ class ProfileWriter {
   private:
     int input_;
     AtomicFile& output_;
+    std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
     bool atLineStart_ = true;
 };
 
