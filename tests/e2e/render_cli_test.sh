@@ -104,6 +104,8 @@ for day in $(seq 1 31); do
     grep -q "^day=$day x=$x y=$y width=[0-9]* colour=" "$work/stdout" || { layout_ok=false; echo "  day $day: want x=$x y=$y"; }
 done
 check "every day at its place in the column" $layout_ok
+check "the day colours by name" grep -q '^day=1 .* colour=clFuchsia$' "$work/stdout"
+check "today in its colour" grep -q '^day=15 .* colour=clYellow$' "$work/stdout"
 check "days in order" [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "$(seq -s ' ' 1 31) " ]
 
 run -- --ini "$no_ini" --base "$work/pics/sea.bmp" --date 1996-01-15
@@ -164,6 +166,74 @@ check "a separator the form does not use: only the header" [ "$(wc -l <"$work/st
 expect_error "installing without a desktop" "壁紙 $work/inst.bmp を設定できません" \
     -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/inst.bmp" --install
 check "installing without a desktop: the picture is still made" [ -f "$work/inst.bmp" ]
+
+# --- settings read from the file ---------------------------------------------------------------------
+
+# The main window's scroll bars bring distances above their maxima down, and leave negative ones.
+write_ini "$work/limits.ini" PRNTPOS=0 Y_SPACE=450 X_SPACE=-5 DAYCLAR=31 FNTSIZE=12 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" MAKDATE=96/01/14 NORDAYC=clWhite SATDAYC=\$00C0FFEE SUNDAYC=clRed \
+    HOLDAYC=clFuchsia TDYDAYC=clYellow NOTODAY=1 FNTSTYL=3 HOLDY01=7 HOLDY02= HOLDY03= HOLDY04= HOLDY05= \
+    HOLDY06= HOLDY07= HOLDY08= HOLDY09= HOLDY10= HOLDY11= "HOLDY12=24 25"
+sum_before=$(md5sum <"$work/limits.ini")
+run -- --ini "$work/limits.ini" --date 1996-01-15 --print-settings
+check "--print-settings: success" [ "$rc" = 0 -a -z "$err" ]
+expected_settings="PRNTPOS=0
+Y_SPACE=400
+X_SPACE=-5
+DAYCLAR=30
+FNTSIZE=12
+FNTNAME=ＭＳ ゴシック
+ORGPATH=$work/pics/dark.bmp
+MAKDATE=96/01/15
+NORDAYC=clWhite
+SATDAYC=\$00C0FFEE
+SUNDAYC=clRed
+HOLDAYC=clFuchsia
+TDYDAYC=clYellow
+NOTODAY=1
+FNTSTYL=3
+HOLDY01=7
+HOLDY02=
+HOLDY03=
+HOLDY04=
+HOLDY05=
+HOLDY06=
+HOLDY07=
+HOLDY08=
+HOLDY09=
+HOLDY10=
+HOLDY11=
+HOLDY12=24 25
+INIPATH=$work/limits.ini
+TODAY=96/01/15
+LASTMAKDATE=96/01/14"
+check "--print-settings: every field, the window's limits applied" [ "$out" = "$expected_settings" ]
+
+run -- --ini "$work/limits.ini" --out "$work/limits.bmp" --date 1996-01-15 --print-layout
+check "settings from the file: success" [ "$rc" = 0 -a -z "$err" ]
+check "settings from the file: the file is left as it was" [ "$(md5sum <"$work/limits.ini")" = "$sum_before" ]
+hh12=$(sed -n '1s/.*halfheight=\([0-9]*\) .*/\1/p' "$work/stdout")
+check "settings from the file: the column at the left, the limited distances" \
+    grep -q "^day=2 x=-5 y=$((400 + hh12 + 30)) width=" "$work/stdout"
+check "settings from the file: Saturdays in the stored colour" grep -q '^day=6 .* colour=\$00C0FFEE$' "$work/stdout"
+check "settings from the file: today not marked" grep -q '^day=15 .* colour=clFuchsia$' "$work/stdout"
+
+# A holiday list with two blanks in a row: the days before the empty piece is reached are drawn.
+write_ini "$work/blanks.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY07=1 2 3 4 5  7"
+expect_error "a holiday list with two blanks in a row" "'' は整数ではありません" \
+    -- --ini "$work/blanks.ini" --out "$work/e4.bmp" --date 1996-07-10 --print-layout
+check "two blanks in a row: the header and the five days before" \
+    [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "1 2 3 4 5 " ]
+check "two blanks in a row: nothing written" [ ! -e "$work/e4.bmp" ]
+
+write_ini "$work/wide.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY03=１５"
+expect_error "full-width digits in a holiday list" "'１５' は整数ではありません" \
+    -- --ini "$work/wide.ini" --out "$work/e5.bmp" --date 1996-03-10 --print-layout
+check "full-width digits: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
 
 # --- with a display ----------------------------------------------------------------------------------
 
