@@ -7,7 +7,7 @@ RENDER="${RIMOK_BUILD_DIR:?}/rimok-render"
 CONVERT=/usr/bin/convert
 work=$(mktemp -d)
 xvfb_pid=
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 # A bare machine: no display, no settings of the user's, the default date form.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM RIMOK_INI RIMOK_SHORT_DATE RIMOK_DATE_SEPARATOR \
@@ -239,7 +239,8 @@ check "full-width digits: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
 
 if command -v Xvfb >/dev/null; then
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: a server whose last client leaves would reset and drop the background it was given.
+    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     exec 3>&-
     for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -254,6 +255,14 @@ if command -v Xvfb >/dev/null; then
     height2=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
     check "scaled display: the screen in device pixels" grep -q '^screen=1024x768 ' "$work/stdout"
     check "scaled display: the font twice as high" [ "$height2" -ge $((2 * height1 - 3)) -a "$height2" -le $((2 * height1 + 3)) ]
+
+    # A bare X server is a desktop of its own: the picture becomes the root window's background.
+    "$CONVERT" -size 1024x768 xc:'#203040' BMP3:"$work/pics/xga.bmp"
+    run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/xga.bmp" --date 1996-01-15 --install
+    check "--install on a bare X server: success" [ "$rc" = 0 -a -z "$out$err" ]
+    xwd -display "$display" -root -silent | "$CONVERT" xwd:- "$work/root.png"
+    check "--install on a bare X server: the root window shows the picture" \
+        [ "$(pixels_differing "$work/root.png" "$work/pics/RIMOK00.BMP")" = 0 ]
 else
     echo "ok - with a display # SKIP Xvfb is not installed"
 fi
