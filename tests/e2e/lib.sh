@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the tests that source this
 # Shared by the end-to-end tests: a private world (HOME, runtime folder, work folder), a real X server
 # of our own, waiting without guessing, screenshots, and a fake clock for the program.
 # Source it, then call e2e_begin. Everything started through these helpers is ended by the EXIT trap.
@@ -156,7 +157,7 @@ wait_for_exit() {
 now_ms() { date +%s%3N; }
 
 screenshot() {
-    xwd -root -silent | convert xwd:- "png:$1"
+    import -window root "png:$1"
 }
 
 make_bmp() {
@@ -206,8 +207,40 @@ require_windows() {
     [ -f "$RIMOK_SOURCE_DIR/ui/main_form.h" ] || skip "the main window is not part of this build yet"
 }
 
+# Until the settings file is read and written, every unattended run finds no base picture.
+require_settings_file() {
+    ! grep -q 'Placeholder until the settings file' "$RIMOK_SOURCE_DIR/settings/settings_file.cpp" ||
+        skip "reading and writing the settings file is not part of this build yet"
+}
+
 # Until a desktop backend can put the picture into a bare X server, the maker reports that the
 # wallpaper could not be set, after saving the picture and the settings file.
 wallpaper_installation_pending() {
     grep -q 'not supported yet' "$RIMOK_SOURCE_DIR/platform/desktop/desktop.cpp" 2>/dev/null
+}
+
+# A folder under the build folder for screenshots worth looking at after the run.
+artifacts_dir() {
+    local dir
+    dir="$RIMOK_BUILD_DIR/e2e-artifacts/$(basename "$0" .sh)"
+    mkdir -p "$dir"
+    echo "$dir"
+}
+
+# "X Y W H" of a window, frame excluded.
+window_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# How many pixels of exactly COLOUR ("#RRGGBB") a PNG holds inside W x H at X,Y.
+count_colour() {
+    local file=$1 colour=$2 x=$3 y=$4 w=$5 h=$6
+    convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+        grep -ci " ${colour}\b" || true
+}
+
+# The visible windows titled NAME other than the one given, one id a line.
+other_windows() {
+    xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | grep -v -x "$2" || true
 }

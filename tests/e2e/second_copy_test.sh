@@ -2,6 +2,7 @@
 # A second copy only brings the first copy's main window forward and ends: at once, with exit code 0,
 # without reading settings or making a window, whatever its command line. A copy that was killed
 # leaves nothing that keeps the next one from starting.
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 e2e_begin
 require_windows
