@@ -11,6 +11,7 @@
 #   wait_for_window NAME [S]  waits until a window titled exactly NAME is mapped; prints its id
 #   wait_for_exit PID S       waits at most S seconds for PID (started here) to end; its exit code in
 #                             $EXIT_CODE. Not in $(...): only this shell can collect the code
+#   wait_for_error_box MAIN   waits for the error box beside the main window MAIN; prints its id
 #   screenshot FILE           the whole screen as a PNG
 #   make_bmp FILE WxH COLOUR  a 24-bit BMP with a 40-byte header
 #   bmp_size FILE             "W H" from a BMP's header (height as stored: negative for top-down)
@@ -243,4 +244,17 @@ count_colour() {
 # The visible windows titled NAME other than the one given, one id a line.
 other_windows() {
     xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | grep -v -x "$2" || true
+}
+
+# The error box carries the title RIMOK, as the main window does: waits for a second such window
+# beside MAIN; prints its id.
+wait_for_error_box() {
+    local main=$1 seconds=${2:-5}
+    local deadline=$((SECONDS + seconds)) box
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        box=$(other_windows RIMOK "$main" | head -n 1)
+        [ -n "$box" ] && { echo "$box"; return 0; }
+        sleep 0.05
+    done
+    return 1
 }

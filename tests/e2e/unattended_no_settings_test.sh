@@ -18,12 +18,7 @@ check_case() {
     start_program program "$prog" -e
     local pid=$program main box=""
     main=$(wait_for_window RIMOK 15) || fail "$name: no main window"
-    for _ in $(seq 100); do
-        box=$(other_windows RIMOK "$main" | head -n 1)
-        [ -n "$box" ] && break
-        sleep 0.05
-    done
-    [ -n "$box" ] || fail "$name: no error box"
+    box=$(wait_for_error_box "$main" 5) || fail "$name: no error box"
     # The box lies in the middle of the screen.
     read -r x y w h < <(window_geometry "$box")
     local dx=$((x + w / 2 - 512)) dy=$((y + h / 2 - 384))

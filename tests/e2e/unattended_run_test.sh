@@ -66,12 +66,7 @@ expect_wallpaper_installed() {
 # after writing the picture and the settings file; the error box stays and so does the program.
 expect_install_error_box() {
     local name=$1 box
-    for _ in $(seq 100); do
-        box=$(other_windows RIMOK "$main" | head -n 1)
-        [ -n "$box" ] && break
-        sleep 0.05
-    done
-    [ -n "$box" ] || fail "$name: no error box about the wallpaper"
+    box=$(wait_for_error_box "$main" 5) || fail "$name: no error box about the wallpaper"
     sleep 3.5
     kill -0 "$pid" 2>/dev/null || fail "$name: the program ended after the error"
     kill "$pid"
