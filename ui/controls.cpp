@@ -1,0 +1,117 @@
+#include "ui/controls.h"
+
+#include <qdrawutil.h>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace rimok {
+
+QFont designFont(const char* face, int pixels, Weight weight, Slant slant) {
+    QFont font(QString::fromUtf8(face));
+    font.setPixelSize(pixels);
+    font.setBold(weight == Weight::Bold);
+    font.setItalic(slant == Slant::Italic);
+    return font;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font,
+                  Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    setTextColour(label, Qt::black);
+    return label;
+}
+
+QLabel* makeSunkenPanel(QWidget* parent, const QRect& place, const QFont& font, Qt::Alignment alignment) {
+    QLabel* panel = makeLabel(parent, place, QString(), font, alignment);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QToolButton* makeSpeedButton(QWidget* parent, const QRect& place, const QString& text, const QFont& font) {
+    auto* button = new QToolButton(parent);
+    button->setGeometry(place);
+    button->setText(text);
+    button->setFont(font);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setTextColour(button, Qt::black);
+    return button;
+}
+
+QPushButton* makeBitButton(QWidget* parent, const QRect& place, const QString& text, const QFont& font) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(place);
+    button->setFont(font);
+    button->setAutoDefault(false);
+    setTextColour(button, Qt::black);
+    return button;
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+BannerPanel::BannerPanel(const QString& caption, int bevelWidth, int borderWidth, QWidget* parent)
+    : QFrame(parent), caption_(caption), bevelWidth_(bevelWidth), borderWidth_(borderWidth) {
+    setAutoFillBackground(true);
+}
+
+void BannerPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QRect r = rect();
+    p.setPen(Qt::black);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    r.adjust(1, 1, -1, -1);
+    qDrawShadePanel(&p, r, palette(), false, bevelWidth_);
+    r.adjust(bevelWidth_ + borderWidth_, bevelWidth_ + borderWidth_, -bevelWidth_ - borderWidth_,
+             -bevelWidth_ - borderWidth_);
+    qDrawShadePanel(&p, r, palette(), true, bevelWidth_);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r.adjusted(bevelWidth_, bevelWidth_, -bevelWidth_, -bevelWidth_),
+               Qt::AlignLeft | Qt::AlignVCenter, caption_);
+}
+
+void setFixedDialogFrame(QWidget* window, Qt::WindowType kind, const QSize& clientSize) {
+    window->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+    window->setFixedSize(clientSize);
+}
+
+FixedDialog::FixedDialog(const QString& title, const QPoint& place, const QSize& clientSize, QWidget* parent)
+    : QDialog(parent), place_(place) {
+    setWindowTitle(title);
+    setFixedDialogFrame(this, Qt::Dialog, clientSize);
+    setModal(true);
+}
+
+void FixedDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    move(place_);
+}
+
+void FixedDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace rimok

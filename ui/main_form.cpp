@@ -1,0 +1,672 @@
+#include "ui/main_form.h"
+
+#include <sys/stat.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <array>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/qt/application.h"
+#include "platform/qt/message_box.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/world.h"
+#include "ui/controls.h"
+#include "ui/holday_dlg.h"
+#include "ui/info_dlg.h"
+#include "ui/pictures.h"
+#include "wallpaper/installer.h"
+#include "wallpaper/make_wallpaper.h"
+
+namespace rimok {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr char kGothic[] = "ＭＳ ゴシック";
+constexpr char kSansSerif[] = "MS Sans Serif";
+constexpr char kArial[] = "Arial";
+constexpr char kSystem[] = "System";
+
+const QColor kClRed(0xFF, 0x00, 0x00);
+const QColor kClNavy(0x00, 0x00, 0x80);
+const QColor kClBlue(0x00, 0x00, 0xFF);
+const QColor kClGreen(0x00, 0x80, 0x00);
+const QColor kClYellow(0xFF, 0xFF, 0x00);
+
+// The window is laid out at 96 pixels per inch and not rescaled, so the font sample is too.
+constexpr int kDesignPpi = 96;
+
+// Points to pixels, rounded half away from zero as MulDiv rounds.
+int pointsToPixels(int points) {
+    const int magnitude = (std::abs(points) * kDesignPpi * 2 + 72) / 144;
+    return points < 0 ? -magnitude : magnitude;
+}
+
+// The texts of the two distance labels for each edge.
+struct PositionRow {
+    const char* horizontal;
+    const char* vertical;
+};
+constexpr std::array<PositionRow, 4> kPositionLabels{{
+    {"画面左端からの距離", "画面上端からの距離"},  // ppLeft
+    {"画面右端からの距離", "画面上端からの距離"},  // ppRight
+    {"画面左端からの距離", "画面上端からの距離"},  // ppTop
+    {"画面左端からの距離", "画面下端からの距離"},  // ppBottom
+}};
+
+// What the swatches show for the system colours a settings file may hold (-1 minus the colour's index).
+constexpr std::array<QPalette::ColorRole, 21> kSystemColourRoles{{
+    QPalette::Mid,              // scroll bar
+    QPalette::Dark,             // desktop background
+    QPalette::Highlight,        // active caption
+    QPalette::Mid,              // inactive caption
+    QPalette::Window,           // menu
+    QPalette::Base,             // window
+    QPalette::Shadow,           // window frame
+    QPalette::WindowText,       // menu text
+    QPalette::Text,             // window text
+    QPalette::HighlightedText,  // caption text
+    QPalette::Window,           // active border
+    QPalette::Window,           // inactive border
+    QPalette::Dark,             // application workspace
+    QPalette::Highlight,        // highlight
+    QPalette::HighlightedText,  // highlighted text
+    QPalette::Button,           // button face
+    QPalette::Dark,             // button shadow
+    QPalette::PlaceholderText,  // grey text
+    QPalette::ButtonText,       // button text
+    QPalette::WindowText,       // inactive caption text
+    QPalette::Light,            // button highlight
+}};
+
+QColor displayColour(Colour colour) {
+    if (colour < 0) {
+        const int index = -1 - colour;
+        if (index < static_cast<int>(kSystemColourRoles.size())) {
+            return QPalette().color(kSystemColourRoles[index]);
+        }
+        return Qt::black;
+    }
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+Colour plainColour(const QColor& colour) {
+    return colour.red() | colour.green() << 8 | colour.blue() << 16;
+}
+
+QString number(std::int16_t value) {
+    return QString::number(value);
+}
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+bool isExistingFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Until the settings routines offer their own test: a file at the settings file's place.
+bool iniFileExists() {
+    return isExistingFile(iniPathOnDisk());
+}
+
+void paintSwatch(QLabel* swatch, Colour colour) {
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, displayColour(colour));
+    swatch->setPalette(palette);
+}
+
+// A slot that runs `handler` inside the dispatch guard, so that a failure ends in the error box.
+template <typename Handler>
+auto guarded(Handler handler) {
+    return [handler] { Guarded(handler); };
+}
+
+// Desktops that forget the wallpaper when the session ends get the picture made earlier today again.
+void reinstallExistingWallpaper() {
+    WallpaperInstaller* installer = TheWorld().installer;
+    if (!installer || installer->keepsWallpaperAcrossLogins() || Settings.OrgPath.empty()) {
+        return;
+    }
+    try {
+        const std::string path = diskPath(WallpaperPath());
+        if (!isExistingFile(path)) {
+            return;
+        }
+        const InstallResult result = installer->installWallpaper(path);
+        if (!result.applied()) {
+            std::cerr << "rimok: " << result.reason << '\n';
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "rimok: " << e.what() << '\n';
+    }
+}
+
+}  // namespace
+
+bool isUnattendedArgument(const QString& firstArgument) {
+    qsizetype end = 0;
+    while (end < firstArgument.size() && firstArgument[end] > QChar(u' ') &&
+           firstArgument[end] != QChar(0x7F)) {
+        ++end;
+    }
+    const QString argument = firstArgument.left(end);
+    return !argument.isEmpty() && QStringLiteral("-e-E").contains(argument);
+}
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent), lastAcceptedColour_(Qt::black) {
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("RIMOK"));
+    setFixedDialogFrame(this, Qt::Window, QSize(385, 279));
+    setFont(designFont(kSansSerif, 13));
+    createPositionGroup();
+    createDistanceControls();
+    createColourGroup();
+    createFontAndPictureControls();
+    createBottomRow();
+    createBanner();
+    createComponents();
+
+    setTabOrder(CloseBitBtn, VPosScrollBar);
+    setTabOrder(VPosScrollBar, HPosScrollBar);
+    setTabOrder(HPosScrollBar, DaySpcScrollBar);
+    setTabOrder(DaySpcScrollBar, TodayCheckBox);
+    CloseBitBtn->setFocus();
+
+    MutableWorld().controls = this;
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    if (TheWorld().controls == this) {
+        MutableWorld().controls = nullptr;
+    }
+    if (MainForm == this) {
+        MainForm = nullptr;
+    }
+}
+
+void TMainForm::createPositionGroup() {
+    Panel5 = new QFrame(this);
+    Panel5->setGeometry(16, 8, 145, 105);
+    Panel5->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    const QPixmap row = positionRowPicture();
+    const QPixmap column = positionColumnPicture();
+    auto positionButton = [&](const QRect& place, const QPixmap& picture) {
+        QToolButton* button = makeSpeedButton(Panel5, place, QString(), font());
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+        button->setCheckable(true);
+        return button;
+    };
+    UpSpeedButton = positionButton({45, 8, 56, 20}, row);
+    LeftSpeedButton = positionButton({12, 26, 25, 54}, column);
+    DownSpeedButton = positionButton({45, 78, 56, 20}, row);
+    RightSpeedButton = positionButton({108, 26, 25, 54}, column);
+    // One down at a time; clicking the one that is down leaves it down.
+    PositionButtons = new QButtonGroup(this);
+    PositionButtons->setExclusive(true);
+    for (QToolButton* button : {UpSpeedButton, LeftSpeedButton, DownSpeedButton, RightSpeedButton}) {
+        PositionButtons->addButton(button);
+    }
+    connect(UpSpeedButton, &QToolButton::clicked, this, guarded([this] { UpSpeedButtonClick(); }));
+    connect(LeftSpeedButton, &QToolButton::clicked, this, guarded([this] { LeftSpeedButtonClick(); }));
+    connect(DownSpeedButton, &QToolButton::clicked, this, guarded([this] { DownSpeedButtonClick(); }));
+    connect(RightSpeedButton, &QToolButton::clicked, this, guarded([this] { RightSpeedButtonClick(); }));
+
+    MakeSpeedButton =
+        makeSpeedButton(Panel5, {48, 36, 50, 35}, utf8("作成"), designFont(kGothic, 15, Weight::Bold));
+    setTextColour(MakeSpeedButton, kClRed);
+    connect(MakeSpeedButton, &QToolButton::clicked, this, guarded([this] { MakeSpeedButtonClick(); }));
+}
+
+void TMainForm::createDistanceControls() {
+    const QFont labelFont = designFont(kGothic, 12);
+    const QFont numberFont = designFont(kSansSerif, 13, Weight::Bold);
+    auto scrollBar = [this](const QRect& place, int maximum) {
+        auto* bar = new QScrollBar(Qt::Horizontal, this);
+        bar->setGeometry(place);
+        bar->setRange(0, maximum);
+        bar->setSingleStep(1);
+        bar->setPageStep(5);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        return bar;
+    };
+
+    HPosLabel = makeLabel(this, {16, 126, 117, 15}, QString(), labelFont);
+    HPosPanel = makeSunkenPanel(this, {136, 122, 45, 19}, numberFont);
+    HPosScrollBar = scrollBar({16, 148, 157, 15}, 500);
+    VposLabel = makeLabel(this, {16, 174, 117, 15}, QString(), labelFont);
+    VPosPanel = makeSunkenPanel(this, {136, 170, 45, 19}, numberFont);
+    VPosScrollBar = scrollBar({16, 196, 157, 15}, 400);
+    Label6 = makeLabel(this, {184, 196, 49, 15}, utf8("字間隔"), designFont(kGothic, 13), Qt::AlignCenter);
+    DaySpcPanel = makeSunkenPanel(this, {239, 193, 33, 19}, numberFont);
+    DaySpcScrollBar = scrollBar({280, 195, 89, 15}, 30);
+    // A change of position, by the user or by the program, runs the change handler; setting the
+    // position the bar already has runs nothing.
+    connect(HPosScrollBar, &QScrollBar::valueChanged, this, guarded([this] { HPosScrollBarChange(); }));
+    connect(VPosScrollBar, &QScrollBar::valueChanged, this, guarded([this] { VPosScrollBarChange(); }));
+    connect(DaySpcScrollBar, &QScrollBar::valueChanged, this, guarded([this] { DaySpcScrollBarChange(); }));
+
+    TodayCheckBox = new QCheckBox(utf8("今日を表示しない"), this);
+    TodayCheckBox->setGeometry(244, 113, 133, 19);
+    TodayCheckBox->setFont(designFont(kGothic, 13));
+    TodayCheckBox->setFocusPolicy(Qt::StrongFocus);
+    setTextColour(TodayCheckBox, Qt::black);
+    // Every change of state, also one made by the program, runs the click handler.
+    connect(TodayCheckBox, &QCheckBox::toggled, this, guarded([this] { TodayCheckBoxClick(); }));
+}
+
+void TMainForm::createColourGroup() {
+    GroupBox2 = new QGroupBox(this);
+    GroupBox2->setGeometry(176, 4, 193, 103);
+    GroupBox2->setFont(designFont(kGothic, 12));
+
+    auto button = [this](const QRect& place, const char* text, int pixels) {
+        return makeSpeedButton(GroupBox2, place, utf8(text), designFont(kGothic, pixels));
+    };
+    SpeedButton1 = button({28, 16, 60, 21}, "初期化", 12);
+    SpeedButton1->setToolTip(utf8("曜日の色を初期化します"));
+    TdySpeedButton = button({118, 16, 60, 21}, " 今日 ", 13);
+    NorSpeedButton = button({28, 44, 60, 21}, "普通日", 12);
+    HolSpeedButton = button({118, 44, 60, 21}, "休日", 12);
+    SatSpeedButton = button({28, 72, 60, 21}, "土曜日", 13);
+    SunSpeedButton = button({118, 72, 60, 21}, "日曜日", 12);
+
+    auto swatch = [this](const QRect& place) {
+        QLabel* panel = makeSunkenPanel(GroupBox2, place, GroupBox2->font());
+        panel->setAutoFillBackground(true);
+        paintSwatch(panel, 0x00FFFFFF);
+        return panel;
+    };
+    NorPanel = swatch({8, 48, 13, 13});
+    SatPanel = swatch({8, 76, 13, 13});
+    TdyPanel = swatch({98, 20, 13, 13});
+    HolPanel = swatch({98, 48, 13, 13});
+    SunPanel = swatch({98, 76, 13, 13});
+
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(TdySpeedButton, &QToolButton::clicked, this, guarded([this] { TdySpeedButtonClick(); }));
+    connect(NorSpeedButton, &QToolButton::clicked, this, guarded([this] { NorSpeedButtonClick(); }));
+    connect(HolSpeedButton, &QToolButton::clicked, this, guarded([this] { HolSpeedButtonClick(); }));
+    connect(SatSpeedButton, &QToolButton::clicked, this, guarded([this] { SatSpeedButtonClick(); }));
+    connect(SunSpeedButton, &QToolButton::clicked, this, guarded([this] { SunSpeedButtonClick(); }));
+}
+
+void TMainForm::createFontAndPictureControls() {
+    const QFont buttonFont = designFont(kGothic, 13);
+    FontSpeedButton = makeSpeedButton(this, {192, 138, 93, 21}, utf8("フォント選択"), buttonFont);
+    FontPanel = makeSunkenPanel(this, {296, 140, 73, 43}, font());
+    FontPanel->setText(QStringLiteral("123"));
+    HoldaySpeedButton = makeSpeedButton(this, {192, 164, 93, 21}, utf8("休日の設定"), buttonFont);
+    OrgSpeedButton = makeSpeedButton(this, {16, 222, 73, 21}, utf8("壁紙選択"), buttonFont);
+    OrgSpeedButton->setToolTip(utf8("元になる壁紙を指定します"));
+    OrgPanel =
+        makeSunkenPanel(this, {96, 222, 273, 21}, designFont(kGothic, 15), Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(FontSpeedButton, &QToolButton::clicked, this, guarded([this] { FontSpeedButtonClick(); }));
+    connect(HoldaySpeedButton, &QToolButton::clicked, this, guarded([this] { HoldaySpeedButtonClick(); }));
+    connect(OrgSpeedButton, &QToolButton::clicked, this, guarded([this] { OrgSpeedButtonClick(); }));
+}
+
+void TMainForm::createBottomRow() {
+    Image3 = new ClickLabel(this);
+    Image3->setGeometry(24, 248, 29, 27);
+    Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image3->setPixmap(logoPicture(LogoForm::Small));
+    Image3->setToolTip(utf8("クリックで「リモクについて」を表示します"));
+
+    Label10 = new ClickLabel(QStringLiteral("RIMOK"), this);
+    Label10->setGeometry(52, 250, 77, 23);
+    Label10->setFont(designFont(kSansSerif, 19, Weight::Bold));
+    setTextColour(Label10, kClRed);
+    Label10->setToolTip(utf8("クリックで [リモクについて] を表示します"));
+
+    Label1 = makeLabel(this, {136, 256, 133, 16}, QStringLiteral("Ver 1.00   RIMOK team"),
+                       designFont(kArial, 12, Weight::Bold, Slant::Italic));
+    setTextColour(Label1, kClNavy);
+    Label1->setToolTip(QStringLiteral("Written by the RIMOK developers"));
+
+    CloseBitBtn = makeBitButton(this, {284, 250, 85, 21}, utf8("閉じる"), designFont(kGothic, 13));
+    CloseBitBtn->setFocusPolicy(Qt::StrongFocus);
+    // Enter presses the button that has the focus.
+    CloseBitBtn->setAutoDefault(true);
+
+    connect(Image3, &ClickLabel::clicked, this, guarded([this] { Label10Click(); }));
+    connect(Label10, &ClickLabel::clicked, this, guarded([this] { Label10Click(); }));
+    connect(CloseBitBtn, &QPushButton::clicked, this, guarded([this] { CloseBitBtnClick(); }));
+}
+
+void TMainForm::createBanner() {
+    TopPanel = new BannerPanel(QStringLiteral("        RIMOK"), 3, 20, this);
+    TopPanel->setGeometry(52, 62, 289, 135);
+    TopPanel->setFont(designFont(kSansSerif, 32, Weight::Bold));
+    setTextColour(TopPanel, kClRed);
+
+    const QFont lineFont = designFont(kArial, 13, Weight::Bold, Slant::Italic);
+    InfoLabel = makeLabel(TopPanel, {40, 32, 209, 18}, QStringLiteral("Now printing the wallpaper..."),
+                          lineFont, Qt::AlignCenter);
+    setTextColour(InfoLabel, kClBlue);
+    InfoLabel->hide();
+    Label3 = makeLabel(TopPanel, {32, 88, 221, 15}, QStringLiteral("Calendar wallpaper by RIMOK team"),
+                       lineFont, Qt::AlignCenter);
+    setTextColour(Label3, kClGreen);
+    Image2 = new QLabel(TopPanel);
+    Image2->setGeometry(64, 47, 41, 35);
+    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image2->setPixmap(logoPicture(LogoForm::Tall));
+    TopPanel->hide();
+
+    // Holds the working picture's place in the window; the picture itself lives with the maker.
+    Image1 = new QLabel(this);
+    Image1->setGeometry(20, 350, 369, 210);
+    Image1->hide();
+}
+
+void TMainForm::createComponents() {
+    FontDialog1 = new QFontDialog(designFont(kSystem, 13), this);
+    FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    // Qt's own file dialog: its name filters match in either letter case, so "*.BMP" finds a.bmp too.
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(); }));
+}
+
+void TMainForm::FormCreate() {
+    Guarded([this] {
+        InitDefaults();
+        if (iniFileExists()) {
+            LoadSettings();
+        }
+        ShowPosition();
+        ShowColorsAndFont();
+    });
+}
+
+void TMainForm::activateFromOtherCopy() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::setRightSpeedButtonDown() {
+    RightSpeedButton->setChecked(true);
+}
+
+bool TMainForm::todayCheckBoxChecked() const {
+    return TodayCheckBox->isChecked();
+}
+
+void TMainForm::setTodayCheckBoxChecked(bool checked) {
+    TodayCheckBox->setChecked(checked);
+}
+
+void TMainForm::ShowPosition() {
+    static constexpr std::array<QToolButton * TMainForm::*, 4> kButtons{
+        &TMainForm::LeftSpeedButton, &TMainForm::RightSpeedButton, &TMainForm::UpSpeedButton,
+        &TMainForm::DownSpeedButton};
+    // Only the four edges have a meaning; any other value leaves the buttons and labels as they are.
+    if (Settings.PrntPos >= ppLeft && Settings.PrntPos <= ppBottom) {
+        (this->*kButtons[Settings.PrntPos])->setChecked(true);
+        HPosLabel->setText(utf8(kPositionLabels[Settings.PrntPos].horizontal));
+        VposLabel->setText(utf8(kPositionLabels[Settings.PrntPos].vertical));
+    }
+    HPosPanel->setText(number(Settings.XSpace));
+    VPosPanel->setText(number(Settings.YSpace));
+    // A value outside the bar's range puts the bar at the nearer end; when that moves the bar, its change
+    // handler writes the capped value back.
+    HPosScrollBar->setValue(Settings.XSpace);
+    VPosScrollBar->setValue(Settings.YSpace);
+    OrgPanel->setText(shown(Settings.OrgPath));
+    DaySpcScrollBar->setValue(Settings.DayClar);
+    DaySpcPanel->setText(number(Settings.DayClar));
+    TodayCheckBox->setChecked(Settings.NoToday);
+}
+
+void TMainForm::ShowColorsAndFont() {
+    paintSwatch(NorPanel, Settings.NorDayC);
+    paintSwatch(SatPanel, Settings.SatDayC);
+    paintSwatch(SunPanel, Settings.SunDayC);
+    paintSwatch(HolPanel, Settings.HolDayC);
+    paintSwatch(TdyPanel, Settings.TdyDayC);
+
+    QFont sample = FontPanel->font();
+    if (!Settings.FntName.empty()) {
+        sample.setFamily(shown(Settings.FntName));
+    }
+    const int pixels = std::abs(pointsToPixels(Settings.FntSize));
+    if (pixels > 0) {
+        sample.setPixelSize(pixels);
+    }
+    sample.setBold(Settings.FntStyl & fsBold);
+    sample.setItalic(Settings.FntStyl & fsItalic);
+    sample.setUnderline(Settings.FntStyl & fsUnderline);
+    sample.setStrikeOut(Settings.FntStyl & fsStrikeOut);
+    FontPanel->setFont(sample);
+}
+
+void TMainForm::setPosition(std::int16_t position) {
+    Settings.PrntPos = position;
+    ShowPosition();
+}
+
+void TMainForm::LeftSpeedButtonClick() {
+    setPosition(ppLeft);
+}
+void TMainForm::RightSpeedButtonClick() {
+    setPosition(ppRight);
+}
+void TMainForm::UpSpeedButtonClick() {
+    setPosition(ppTop);
+}
+void TMainForm::DownSpeedButtonClick() {
+    setPosition(ppBottom);
+}
+
+void TMainForm::HPosScrollBarChange() {
+    Settings.XSpace = static_cast<std::int16_t>(HPosScrollBar->value());
+    HPosPanel->setText(number(Settings.XSpace));
+}
+
+void TMainForm::VPosScrollBarChange() {
+    Settings.YSpace = static_cast<std::int16_t>(VPosScrollBar->value());
+    VPosPanel->setText(number(Settings.YSpace));
+}
+
+void TMainForm::DaySpcScrollBarChange() {
+    Settings.DayClar = static_cast<std::int16_t>(DaySpcScrollBar->value());
+    DaySpcPanel->setText(number(Settings.DayClar));
+}
+
+void TMainForm::chooseDayColour(Colour& setting, QLabel* swatch) {
+    ColorDialog1->setCurrentColor(lastAcceptedColour_);
+    if (ColorDialog1->exec() != QDialog::Accepted) {
+        return;
+    }
+    lastAcceptedColour_ = ColorDialog1->selectedColor();
+    setting = plainColour(lastAcceptedColour_);
+    paintSwatch(swatch, setting);
+}
+
+void TMainForm::NorSpeedButtonClick() {
+    chooseDayColour(Settings.NorDayC, NorPanel);
+}
+void TMainForm::SatSpeedButtonClick() {
+    chooseDayColour(Settings.SatDayC, SatPanel);
+}
+void TMainForm::SunSpeedButtonClick() {
+    chooseDayColour(Settings.SunDayC, SunPanel);
+}
+void TMainForm::HolSpeedButtonClick() {
+    chooseDayColour(Settings.HolDayC, HolPanel);
+}
+void TMainForm::TdySpeedButtonClick() {
+    chooseDayColour(Settings.TdyDayC, TdyPanel);
+}
+
+void TMainForm::SpeedButton1Click() {
+    ResetDayColors();
+    ShowColorsAndFont();
+}
+
+void TMainForm::FontSpeedButtonClick() {
+    QFont current = FontDialog1->currentFont();
+    if (!Settings.FntName.empty()) {
+        current.setFamily(shown(Settings.FntName));
+    }
+    if (Settings.FntSize > 0) {
+        current.setPointSize(Settings.FntSize);
+    }
+    current.setBold(Settings.FntStyl & fsBold);
+    current.setItalic(Settings.FntStyl & fsItalic);
+    current.setUnderline(Settings.FntStyl & fsUnderline);
+    current.setStrikeOut(Settings.FntStyl & fsStrikeOut);
+    FontDialog1->setCurrentFont(current);
+    if (FontDialog1->exec() != QDialog::Accepted) {
+        return;
+    }
+    const QFont chosen = FontDialog1->selectedFont();
+    // A face whose name has no code page 932 form could not be stored; the old face stays.
+    if (auto name = textFromUtf8(chosen.family().toStdString())) {
+        Settings.FntName = *name;
+    }
+    const int points =
+        chosen.pointSize() > 0 ? chosen.pointSize() : (chosen.pixelSize() * 72 + 48) / kDesignPpi;
+    Settings.FntSize = static_cast<std::int16_t>(points);
+    Settings.FntStyl = static_cast<std::uint8_t>(
+        (chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
+        (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
+    ShowColorsAndFont();
+}
+
+void TMainForm::OrgSpeedButtonClick() {
+    OpenDialog1->setWindowTitle(utf8("日付を書き込む壁紙を選んでください"));
+    OpenDialog1->setNameFilter(QStringLiteral("BMP Files (*.BMP)"));
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
+        return;
+    }
+    const std::string path = OpenDialog1->selectedFiles().constFirst().toStdString();
+    const auto bytes = toCp932(path);
+    if (!bytes) {
+        showMessageHere(QString::fromStdString(formatMessage(msg::kPathNotCp932, path)));
+        return;
+    }
+    if (bytes->size() > Text::kMaxBytes) {
+        showMessageHere(QString::fromStdString(formatMessage(msg::kPathTooLong, path)));
+        return;
+    }
+    Settings.OrgPath = Text(*bytes);
+    OrgPanel->setText(shown(Settings.OrgPath));
+}
+
+void TMainForm::MakeSpeedButtonClick() {
+    if (Settings.OrgPath.empty()) {
+        showMessageHere(utf8(msg::kChooseWallpaper));
+        return;
+    }
+    if (!isExistingFile(diskPath(Settings.OrgPath))) {
+        showMessageHere(utf8(msg::kWallpaperNotFound));
+        return;
+    }
+    MakeWallpaper();
+}
+
+void TMainForm::TodayCheckBoxClick() {
+    rimok::TodayCheckBoxClick(*this);
+}
+
+void TMainForm::HoldaySpeedButtonClick() {
+    if (HoldayDlg) {
+        HoldayDlg->exec();
+        activateLater();
+    }
+}
+
+void TMainForm::Label10Click() {
+    if (InfoDlg) {
+        InfoDlg->exec();
+        activateLater();
+    }
+}
+
+void TMainForm::CloseBitBtnClick() {
+    close();
+}
+
+void TMainForm::showMessageHere(const QString& text) {
+    ShowMessage(text);
+    activateLater();
+}
+
+void TMainForm::activateLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { FormActivate(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        activateLater();
+    }
+}
+
+void TMainForm::FormActivate() {
+    Guarded([this] {
+        // Among the pending events is the painting of the window just shown.
+        QCoreApplication::processEvents();
+        const QStringList arguments = QCoreApplication::arguments();
+        if (arguments.size() < 2 || !isUnattendedArgument(arguments[1])) {
+            return;
+        }
+        TopPanel->show();
+        if (Settings.TodayText != Settings.LastMakDate) {
+            InfoLabel->show();
+            setTextColour(TopPanel, kClYellow);
+            // The run does not return to the event loop until it ends: show the banner now.
+            TopPanel->repaint();
+            MakeWallpaper();
+        } else {
+            reinstallExistingWallpaper();
+        }
+        if (!Timer1->isActive()) {
+            Timer1->start();
+        }
+    });
+}
+
+void TMainForm::Timer1Timer() {
+    Timer1->stop();
+    close();
+}
+
+}  // namespace rimok
