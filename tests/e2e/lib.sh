@@ -173,13 +173,13 @@ bmp_size() {
 
 # The value of KEY in section [RIMOK] of an INI file.
 ini_value() {
-    awk -v key="$2" -F= '/^\[/ { inside = ($0 == "[RIMOK]") } inside && $1 == key { sub(/^[^=]*=/, ""); print; exit }' \
-        "$1" | tr -d '\r'
+    tr -d '\r' <"$1" |
+        awk -v key="$2" -F= '/^\[/ { inside = ($0 == "[RIMOK]") } inside && $1 == key { sub(/^[^=]*=/, ""); print; exit }'
 }
 
 # The keys of section [RIMOK], in the order of the file.
 ini_keys() {
-    awk -F= '/^\[/ { inside = ($0 == "[RIMOK]"); next } inside && NF { print $1 }' "$1" | tr -d '\r'
+    tr -d '\r' <"$1" | awk -F= '/^\[/ { inside = ($0 == "[RIMOK]"); next } inside && NF { print $1 }'
 }
 
 # The keys the settings file holds, in the order in which they are written.
@@ -212,12 +212,6 @@ require_windows() {
 require_settings_file() {
     ! grep -q 'Placeholder until the settings file' "$RIMOK_SOURCE_DIR/settings/settings_file.cpp" ||
         skip "reading and writing the settings file is not part of this build yet"
-}
-
-# Until a desktop backend can put the picture into a bare X server, the maker reports that the
-# wallpaper could not be set, after saving the picture and the settings file.
-wallpaper_installation_pending() {
-    grep -q 'not supported yet' "$RIMOK_SOURCE_DIR/platform/desktop/desktop.cpp" 2>/dev/null
 }
 
 # A folder under the build folder for screenshots worth looking at after the run.

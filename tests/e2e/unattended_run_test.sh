@@ -15,14 +15,12 @@ ini="$E2E_WORK/prog/RIMOK.INI"
 mkdir -p "$E2E_WORK/pictures"
 base="$E2E_WORK/pictures/SEA.BMP"
 made="$E2E_WORK/pictures/RIMOK00.BMP"
-make_bmp "$base" 800x600 '#204060'
+# Narrower than the screen, so that the day strip at the right edge (placed for the screen) still
+# falls on it, and of another size than the screen, so that the output's size tells.
+make_bmp "$base" 1000x700 '#204060'
 write_settings "$ini" "$base" ""
 
-pending=""
-wallpaper_installation_pending && pending=1
-
-# One unattended start at DATE. Sets $main (the window) and $shown_ms (when it appeared); leaves
-# the program running when the maker reported an error.
+# One unattended start at DATE. Sets $pid, $main (the window) and $shown_ms (when it appeared).
 run_at() {
     local date=$1 name=$2
     start_program "$name" at_date "$date" "$prog" -e
@@ -31,12 +29,13 @@ run_at() {
     pid=${!name}
 }
 
-# The banner: the name is yellow while a wallpaper is made, red when none was due.
+# The banner (289 x 135 at 52,62 of the window): the name is yellow while a wallpaper is made, red
+# when none was due. The logo's red band is small next to the name's 32 points.
 banner_colours() {
-    local file=$1
-    read -r wx wy ww wh < <(window_geometry "$main")
-    yellow=$(count_colour "$file" '#FFFF00' "$wx" "$wy" "$ww" "$wh")
-    red=$(count_colour "$file" '#FF0000' "$wx" "$wy" "$ww" "$wh")
+    local file=$1 wx wy
+    read -r wx wy _ _ < <(window_geometry "$main")
+    yellow=$(count_colour "$file" '#FFFF00' $((wx + 52)) $((wy + 62)) 289 135)
+    red=$(count_colour "$file" '#FF0000' $((wx + 52)) $((wy + 62)) 289 135)
 }
 
 # The run ends about 3 s after the window appeared (making a small wallpaper takes little time).
@@ -56,21 +55,15 @@ expect_settings_written() {
     [ "$(ini_value "$ini" ORGPATH)" = "$base" ] || fail "ORGPATH changed"
 }
 
+# Installed into the X root window: the root's pixmap is set, the screen shows the base picture's
+# colour, and today's number is drawn in yellow near the right edge.
 expect_wallpaper_installed() {
-    local root
+    local name=$1 root shot="$shots/after-$1-run.png"
     root=$(xprop -root _XROOTPMAP_ID 2>/dev/null || true)
-    [[ "$root" == *"pixmap id #"* ]] || fail "no wallpaper on the X root window: $root"
-}
-
-# Without a backend for a bare X server, the maker reports that it could not set the wallpaper,
-# after writing the picture and the settings file; the error box stays and so does the program.
-expect_install_error_box() {
-    local name=$1 box
-    box=$(wait_for_error_box "$main" 5) || fail "$name: no error box about the wallpaper"
-    sleep 3.5
-    kill -0 "$pid" 2>/dev/null || fail "$name: the program ended after the error"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    [[ "$root" == *"pixmap id #"* ]] || fail "$name: no wallpaper on the X root window: $root"
+    screenshot "$shot"
+    [ "$(count_colour "$shot" '#204060' 0 0 100 100)" = 10000 ] || fail "$name: the screen does not show the base picture"
+    [ "$(count_colour "$shot" '#FFFF00' 900 0 100 700)" -gt 20 ] || fail "$name: no yellow number for today on the screen"
 }
 
 # 1. The first start of the day makes the wallpaper.
@@ -78,18 +71,13 @@ run_at "1996-01-15 12:00:00" first
 sleep 1
 screenshot "$shots/banner-making.png"
 banner_colours "$shots/banner-making.png"
-[ "$yellow" -gt 50 ] || fail "the banner's name is not yellow while making ($yellow yellow pixels)"
-if [ -n "$pending" ]; then
-    expect_install_error_box first
-else
-    expect_ends_in_3s first
-    expect_wallpaper_installed
-fi
+[ "$yellow" -gt 500 ] || fail "the banner's name is not yellow while making ($yellow yellow pixels)"
+expect_ends_in_3s first
+expect_wallpaper_installed first
 [ -f "$made" ] || fail "RIMOK00.BMP was not made beside the base picture"
-[ "$(bmp_size "$made" | tr -d -)" = "800 600" ] || fail "RIMOK00.BMP is $(bmp_size "$made"), not 800 600"
+[ "$(bmp_size "$made" | tr -d -)" = "1000 700" ] || fail "RIMOK00.BMP is $(bmp_size "$made"), not 1000 700"
 cmp -s "$base" "$made" && fail "RIMOK00.BMP is the base picture unchanged: no day strip"
 expect_settings_written 96/01/15
-screenshot "$shots/after-first-run.png"
 
 # 2. Again the same day: nothing is made, the settings file stays as it is, and the run ends.
 cp "$ini" "$E2E_WORK/ini.before"
@@ -100,7 +88,7 @@ sleep 1
 screenshot "$shots/banner-nothing-due.png"
 banner_colours "$shots/banner-nothing-due.png"
 [ "$yellow" -eq 0 ] || fail "the banner's name turned yellow although nothing was due"
-[ "$red" -gt 50 ] || fail "the banner's name is not red ($red red pixels)"
+[ "$red" -gt 500 ] || fail "the banner's name is not red ($red red pixels)"
 expect_ends_in_3s second
 cmp -s "$ini" "$E2E_WORK/ini.before" || fail "the settings file changed on the same day"
 [ "$(stat -c %Y "$ini")" = "$(date -d 2000-01-01 +%s)" ] || fail "the settings file was rewritten"
@@ -108,14 +96,9 @@ cmp -s "$made" "$E2E_WORK/made.before" || fail "RIMOK00.BMP changed on the same 
 
 # 3. The next day makes it again.
 run_at "1996-01-16 07:00:00" third
-if [ -n "$pending" ]; then
-    expect_install_error_box third
-else
-    expect_ends_in_3s third
-    expect_wallpaper_installed
-fi
+expect_ends_in_3s third
+expect_wallpaper_installed third
 [ "$(stat -c %Y "$made")" != "$(date -d 2000-01-01 +%s)" ] || fail "RIMOK00.BMP was not made again"
 cmp -s "$made" "$E2E_WORK/made.before" && fail "the next day's wallpaper is the same as the day before"
 expect_settings_written 96/01/16
-[ -n "$pending" ] && pass "unattended run (installing into the bare X server is not in this build: error box checked)"
 pass
