@@ -203,11 +203,6 @@ write_settings() {
     } | iconv -f UTF-8 -t CP932 >"$file"
 }
 
-# The program's windows are not part of every build yet: without them it ends at once.
-require_windows() {
-    [ -f "$RIMOK_SOURCE_DIR/ui/main_form.h" ] || skip "the main window is not part of this build yet"
-}
-
 # Until the settings file is read and written, every unattended run finds no base picture.
 require_settings_file() {
     ! grep -q 'Placeholder until the settings file' "$RIMOK_SOURCE_DIR/settings/settings_file.cpp" ||

@@ -5,7 +5,6 @@
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 e2e_begin
-require_windows
 start_xvfb 1024x768x24
 
 first_prog=$(program_copy "$E2E_WORK/first")
