@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -14,24 +14,15 @@ namespace rimok {
 
 namespace {
 
+// Files are read and copied in pieces of this size, whatever their lines' lengths.
+constexpr std::size_t kChunkBytes = 65536;
+
 bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t';
 }
 
 unsigned char asciiLower(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Collects a section or key name with the blanks around it dropped. The platform passed names cut to
@@ -45,11 +36,16 @@ class NameCollector {
             return;
         }
         if (isBlank(c)) {
-            // Blanks count only once a later non-blank shows they are inside the name.
-            if (!name_.empty()) {
+            // Blanks count only once a later non-blank shows they are inside the name; any number of
+            // them may end it.
+            if (!name_.empty() && !blanksOverflow_) {
                 pending_.push_back(static_cast<char>(c));
-                tooLong_ = name_.size() + pending_.size() > kMaxBytes;
+                blanksOverflow_ = name_.size() + pending_.size() > kMaxBytes;
             }
+            return;
+        }
+        if (blanksOverflow_) {
+            tooLong_ = true;
             return;
         }
         name_ += pending_;
@@ -58,11 +54,12 @@ class NameCollector {
         tooLong_ = name_.size() > kMaxBytes;
     }
 
-    bool is(std::string_view wanted) const { return !tooLong_ && sameName(name_, wanted); }
+    bool is(std::string_view wanted) const { return !tooLong_ && equalsIgnoringAsciiCase(name_, wanted); }
 
   private:
     std::string name_;
     std::string pending_;
+    bool blanksOverflow_ = false;
     bool tooLong_ = false;
 };
 
@@ -198,7 +195,7 @@ class LineScanner {
     int fd_;
     std::string_view section_;
     std::span<const std::string_view> keys_;
-    std::array<char, 65536> buffer_{};
+    std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
     std::size_t pos_ = 0;
     std::size_t size_ = 0;
     std::uint64_t offset_ = 0;
@@ -251,15 +248,14 @@ class ProfileWriter {
     ProfileWriter(int input, AtomicFile& output) : input_(input), output_(output) {}
 
     bool copy(std::uint64_t from, std::uint64_t to) {
-        std::array<char, 65536> buffer;
         while (from < to) {
             const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
-            const ssize_t n = ::pread(input_, buffer.data(), want, static_cast<off_t>(from));
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), to - from));
+            const ssize_t n = ::pread(input_, buffer_.data(), want, static_cast<off_t>(from));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            if (n <= 0 || !put(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+            if (n <= 0 || !put(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) {
                 return false;
             }
             from += static_cast<std::uint64_t>(n);
@@ -286,6 +282,7 @@ class ProfileWriter {
   private:
     int input_;
     AtomicFile& output_;
+    std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
     bool atLineStart_ = true;
 };
 
@@ -338,6 +335,18 @@ bool planSection(int fd, std::string_view section, std::span<const std::string_v
 }
 
 }  // namespace
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::vector<std::optional<std::string>> readProfileKeys(const std::string& path, std::string_view section,
                                                         std::span<const std::string_view> keys) {

@@ -203,7 +203,7 @@ TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
         EXPECT_EQ(made.width, 80);
         EXPECT_EQ(made.height, 60);
     }
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"});
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"RIMOK.INI", "RIMOK00.BMP"}));
     EXPECT_EQ(installer.paths, (std::vector<std::string>{path, path}));
 }
 
