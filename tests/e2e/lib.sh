@@ -38,12 +38,6 @@ pass() {
     exit 0
 }
 
-# A part of the program that the test needs is not in this build yet: say so plainly and stop.
-skip() {
-    echo "SKIPPED: $*"
-    exit 0
-}
-
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do
@@ -201,12 +195,6 @@ write_settings() {
             printf 'HOLDY%s=\r\n' "$month"
         done
     } | iconv -f UTF-8 -t CP932 >"$file"
-}
-
-# Until the settings file is read and written, every unattended run finds no base picture.
-require_settings_file() {
-    ! grep -q 'Placeholder until the settings file' "$RIMOK_SOURCE_DIR/settings/settings_file.cpp" ||
-        skip "reading and writing the settings file is not part of this build yet"
 }
 
 # A folder under the build folder for screenshots worth looking at after the run.

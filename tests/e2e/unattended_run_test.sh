@@ -5,7 +5,6 @@
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 e2e_begin
-require_settings_file
 start_xvfb 1024x768x24
 shots=$(artifacts_dir)
 
