@@ -11,6 +11,7 @@
 #   wait_for_window NAME [S]  waits until a window titled exactly NAME is mapped; prints its id
 #   wait_for_exit PID S       waits at most S seconds for PID (started here) to end; its exit code in
 #                             $EXIT_CODE. Not in $(...): only this shell can collect the code
+#   wait_for_output X S CMD   runs CMD until it prints X, at most S seconds; prints the last output
 #   wait_for_error_box MAIN   waits for the error box beside the main window MAIN; prints its id
 #   screenshot FILE           the whole screen as a PNG
 #   make_bmp FILE WxH COLOUR  a 24-bit BMP with a 40-byte header
@@ -131,9 +132,17 @@ wait_for_window() {
     return 1
 }
 
-# True while no window titled NAME is mapped.
-no_window() {
-    [ -z "$(xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null || true)" ]
+# Runs CMD every 50 ms until it prints EXPECTED, for at most S seconds; prints the last output.
+wait_for_output() {
+    local expected=$1 seconds=$2
+    shift 2
+    local deadline=$((SECONDS + seconds)) output=""
+    while :; do
+        output=$("$@" 2>/dev/null || true)
+        [ "$output" = "$expected" ] && { echo "$output"; return 0; }
+        [ "$SECONDS" -lt "$deadline" ] || { echo "$output"; return 1; }
+        sleep 0.05
+    done
 }
 
 wait_for_exit() {

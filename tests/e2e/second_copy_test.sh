@@ -31,13 +31,8 @@ elapsed=$(($(now_ms) - started))
 kill -0 "$first" 2>/dev/null || fail "the first copy ended too"
 
 # The first copy's main window has the focus now.
-focused=""
-for _ in $(seq 40); do
-    focused=$(xdotool getwindowfocus)
-    [ "$focused" = "$main" ] && break
-    sleep 0.05
-done
-[ "$focused" = "$main" ] || fail "focus is on $focused, not on the main window $main"
+focused=$(wait_for_output "$main" 2 xdotool getwindowfocus) ||
+    fail "focus is on $focused, not on the main window $main"
 [ "$(xdotool search --onlyvisible --name '^RIMOK$' | wc -l)" = 1 ] || fail "more than one RIMOK window"
 windows_after=$(xdotool search --name '' | sort)
 new_windows=$(comm -13 <(echo "$windows_before") <(echo "$windows_after"))
