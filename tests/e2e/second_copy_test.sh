@@ -53,4 +53,19 @@ start_program third "$second_prog"
 wait_for_exit "$third" 5 || fail "a second copy of the new first copy did not end"
 [ "$EXIT_CODE" = 0 ] || fail "that second copy ended with $EXIT_CODE"
 [ "$(xdotool getwindowfocus)" = "$again_main" ] || fail "the new first copy was not activated"
+kill "$again"
+wait "$again" 2>/dev/null || true
+
+# Without a runtime folder from the session, a folder of our own under the temporary folder.
+mkdir -p "$E2E_WORK/tmp"
+private="$E2E_WORK/tmp/rimok-$(id -u)"
+# An empty XDG_RUNTIME_DIR counts as none.
+XDG_RUNTIME_DIR="" TMPDIR="$E2E_WORK/tmp" start_program fallback "$first_prog"
+wait_for_window RIMOK 15 >/dev/null || fail "without XDG_RUNTIME_DIR: no window"
+[ "$(stat -c %a "$private")" = 700 ] || fail "the private folder is not 0700"
+[ -S "$(ls "$private"/rimok-*.socket)" ] || fail "no socket in the private folder"
+XDG_RUNTIME_DIR="" TMPDIR="$E2E_WORK/tmp" start_program late "$second_prog"
+wait_for_exit "$late" 5 || fail "without XDG_RUNTIME_DIR: the second copy did not end"
+[ "$EXIT_CODE" = 0 ] || fail "without XDG_RUNTIME_DIR: the second copy ended with $EXIT_CODE"
+kill -0 "$fallback" 2>/dev/null || fail "without XDG_RUNTIME_DIR: the first copy ended"
 pass
