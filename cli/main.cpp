@@ -4,10 +4,7 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -79,11 +76,6 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
-bool iniFileExists() {
-    struct stat st {};
-    return ::stat(iniPathOnDisk().c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void applyWindowLimits() {
     Settings.XSpace = std::min(Settings.XSpace, kMaxXSpace);
     Settings.YSpace = std::min(Settings.YSpace, kMaxYSpace);
@@ -98,18 +90,6 @@ Text basePicturePath(const std::string& path) {
     return *text;
 }
 
-// As the settings file writes a colour. Until the settings file's own conversion is in, the form
-// it uses for a colour without a name.
-std::string colourText(Colour colour) {
-    const Text name = ColorToString(colour);
-    if (!name.empty()) {
-        return toUtf8(name);
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(colour));
-    return hex;
-}
-
 // The sizes the strip's layout starts from, measured in the drawing font, then each day as drawn.
 void printLayout(RecordingCanvas& canvas, const Screen& screen) {
     std::cout << "screen=" << screen.width() << 'x' << screen.height()
@@ -117,7 +97,7 @@ void printLayout(RecordingCanvas& canvas, const Screen& screen) {
               << " height=" << canvas.textHeight("9") << '\n';
     for (const DrawnText& day : canvas.drawn()) {
         std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
-                  << " colour=" << colourText(day.colour) << '\n';
+                  << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
     }
     std::cout.flush();
 }
@@ -171,7 +151,7 @@ int render(const RenderOptions& options) {
     StartUp(std::move(world));
 
     InitDefaults();
-    if (iniFileExists()) {
+    if (IniFileExists()) {
         LoadSettings();
     }
     applyWindowLimits();

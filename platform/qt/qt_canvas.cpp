@@ -75,16 +75,18 @@ QColor classicSystemColour(int index) {
 
 QColor qtColour(Colour colour) {
     if (colour < 0) {
-        // An unknown system colour number reads as black, as the old system's colour lookup gave.
-        const int index = colour < -kSystemColourCount ? -1 : -colour - 1;
-        if (index < 0 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (colour < -kSystemColourCount) {
+            return QColor(0, 0, 0);  // the old system's lookup gave black for an unknown number
+        }
+        const int index = -colour - 1;
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             return classicSystemColour(index);
         }
         const SystemColour& entry = kSystemColours[index];
         return QGuiApplication::palette().color(entry.group, entry.role);
     }
-    // The high byte asked the old system for a palette entry; on a true-colour picture the low three
-    // bytes are the colour either way.
+    // A value with a high byte named a palette-relative colour; the picture has no palette to look
+    // it up in, so its low three bytes are taken.
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
