@@ -52,7 +52,7 @@ out=$(session GNOME memory) && fail "memory backend reported: $out"
 expect_eq "$out" Failed "memory backend"
 
 # A schema that is not installed is an answer, not an abort of the whole program.
-if ! gsettings list-schemas | grep -qx org.cinnamon.desktop.background; then
+if ! gsettings list-schemas | grep -x org.cinnamon.desktop.background >/dev/null; then
     out=$(session X-Cinnamon 2>"$SCRATCH/err") && fail "missing schema reported: $out"
     expect_eq "$out" Failed "missing schema"
     grep -q "org.cinnamon.desktop.background is not installed" "$SCRATCH/err" || fail "reason: $(cat "$SCRATCH/err")"
