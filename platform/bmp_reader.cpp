@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/regular_file.h"
 
 namespace rimok {
 
@@ -412,31 +412,10 @@ Picture decodeBmp(std::string_view file) {
     return picture;
 }
 
-namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-}  // namespace
-
 Picture loadBmpFile(const std::string& path, const std::string& shownPath) {
-    // Non-blocking, so that a FIFO named like a picture cannot hang the open; only regular files are read.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const FileDescriptor fd(openRegularFile(path, &st));
+    if (fd.get() < 0) {
         fail(msg::kCannotOpen, shownPath);
     }
     // One buffer the size the file claims, filled by read(): the only copy before decoding. A file that

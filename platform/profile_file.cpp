@@ -1,6 +1,5 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/atomic_save.h"
+#include "platform/regular_file.h"
 
 namespace rimok {
 
@@ -203,39 +203,6 @@ class LineScanner {
     bool atEnd_ = false;
 };
 
-// An open file descriptor, closed at the end of the scope.
-class FileHandle {
-  public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Opens a regular file for reading. O_NONBLOCK keeps a FIFO in the file's place from hanging the
-// program; such a file is then refused as not regular.
-int openRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
 // mkdir -p for the folders above `path`; a folder that cannot be made shows up when the file is created.
 void makeFoldersAbove(const std::string& path) {
     for (auto slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -351,7 +318,7 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 std::vector<std::optional<std::string>> readProfileKeys(const std::string& path, std::string_view section,
                                                         std::span<const std::string_view> keys) {
     std::vector<std::optional<std::string>> values(keys.size());
-    FileHandle file(openRegularFile(path));
+    FileDescriptor file(openRegularFile(path));
     if (file.get() < 0) {
         return values;
     }
@@ -379,7 +346,7 @@ bool writeProfileKeys(const std::string& path, std::string_view section,
     }
 
     // The old file must be read whole, or the rewrite would drop what it could not read.
-    FileHandle old(openRegularFile(path));
+    FileDescriptor old(openRegularFile(path));
     if (old.get() < 0 && errno != ENOENT) {
         return false;
     }
