@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/desktop/picture_files.h"
+
+namespace rimok {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Sets environment variables for one test and puts them back afterwards.
+class ScopedEnv {
+  public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            it->second ? ::setenv(it->first.c_str(), it->second->c_str(), 1) : ::unsetenv(it->first.c_str());
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class PictureFilesTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("rimok-picture-files-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        picture_ = (root_ / "RIMOK00.BMP").string();
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void writePicture(const std::string& content) { std::ofstream(picture_, std::ios::binary) << content; }
+
+    fs::path root_;
+    std::string picture_;
+    ScopedEnv env_;
+};
+
+TEST_F(PictureFilesTest, AlternatingCopyTakesTheOtherNameEachTime) {
+    env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
+    std::vector<std::string> names;
+    for (const char* content : {"first", "second", "third", "fourth"}) {
+        writePicture(content);
+        const auto copy = alternatingCopy(picture_);
+        ASSERT_TRUE(std::holds_alternative<std::string>(copy)) << std::get<FileError>(copy).reason;
+        names.push_back(std::get<std::string>(copy));
+        EXPECT_EQ(contentOf(names.back()), content);
+    }
+    EXPECT_EQ(fs::path(names[0]).parent_path(), root_ / "data" / "rimok");
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(names[0], names[2]);
+    EXPECT_EQ(names[1], names[3]);
+    EXPECT_EQ(contentOf(picture_), "fourth") << "the output itself stays as it is";
+}
+
+TEST_F(PictureFilesTest, AlternatingCopyFallsBackToHome) {
+    env_.set("XDG_DATA_HOME", nullptr);
+    env_.set("HOME", root_.c_str());
+    writePicture("x");
+    const auto copy = alternatingCopy(picture_);
+    ASSERT_TRUE(std::holds_alternative<std::string>(copy));
+    EXPECT_EQ(fs::path(std::get<std::string>(copy)).parent_path(), root_ / ".local" / "share" / "rimok");
+}
+
+TEST_F(PictureFilesTest, CopiesReportWhatStopsThem) {
+    env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
+    EXPECT_TRUE(std::holds_alternative<FileError>(alternatingCopy((root_ / "missing.BMP").string())));
+    env_.set("XDG_RUNTIME_DIR", nullptr);
+    writePicture("x");
+    EXPECT_TRUE(std::holds_alternative<FileError>(runtimeCopy(picture_)));
+}
+
+TEST_F(PictureFilesTest, RuntimeCopyHasAPlainNameInAPrivateFolder) {
+    env_.set("XDG_RUNTIME_DIR", root_.c_str());
+    writePicture("content");
+    const auto copy = runtimeCopy(picture_);
+    ASSERT_TRUE(std::holds_alternative<std::string>(copy));
+    EXPECT_EQ(std::get<std::string>(copy), (root_ / "rimok" / "RIMOK00.BMP").string());
+    EXPECT_EQ(contentOf(std::get<std::string>(copy)), "content");
+    EXPECT_EQ(fs::status(root_ / "rimok").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(AbsolutePath, ResolvesAgainstTheCurrentFolder) {
+    const std::string here = fs::current_path().string();
+    EXPECT_EQ(absolutePath("/a/b.BMP"), "/a/b.BMP");
+    EXPECT_EQ(absolutePath("b.BMP"), here + "/b.BMP");
+    EXPECT_EQ(absolutePath("./-e.BMP"), here + "/-e.BMP");
+}
+
+}  // namespace
+}  // namespace rimok
