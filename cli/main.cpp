@@ -33,7 +33,7 @@ namespace rimok {
 
 namespace {
 
-constexpr char kVersion[] = "1.0.0";
+constexpr char kVersion[] = RIMOK_VERSION;
 constexpr int kHeadlessPixelsPerInch = 96;
 
 // The main window's scroll bars hold the distances within these; when the window first shows a
