@@ -7,7 +7,9 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -537,7 +539,9 @@ void TMainForm::SpeedButton1Click() {
 void TMainForm::FontSpeedButtonClick() {
     QFont current = FontDialog1->currentFont();
     if (!Settings.FntName.empty()) {
-        current.setFamily(shown(Settings.FntName));
+        // The dialog lists installed faces and ignores the substitutions: hand it the face that the
+        // name stands for, or it would show (and return) an unrelated one.
+        current.setFamily(QFontInfo(QFont(shown(Settings.FntName))).family());
     }
     if (Settings.FntSize > 0) {
         current.setPointSize(Settings.FntSize);
@@ -558,9 +562,19 @@ void TMainForm::FontSpeedButtonClick() {
     const int points =
         chosen.pointSize() > 0 ? chosen.pointSize() : (chosen.pixelSize() * 72 + 48) / kDesignPpi;
     Settings.FntSize = static_cast<std::int16_t>(points);
-    Settings.FntStyl = static_cast<std::uint8_t>(
-        (chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
-        (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
+    // The dialog offers bold and italic only for faces that have such a style of their own; for the
+    // others (the gothic faces have only Regular) the choice cannot be made there, and stays as it was.
+    bool canBold = false;
+    bool canItalic = false;
+    for (const QString& style : QFontDatabase::styles(chosen.family())) {
+        canBold = canBold || QFontDatabase::bold(chosen.family(), style);
+        canItalic = canItalic || QFontDatabase::italic(chosen.family(), style);
+    }
+    const bool bold = canBold ? chosen.bold() : (Settings.FntStyl & fsBold);
+    const bool italic = canItalic ? chosen.italic() : (Settings.FntStyl & fsItalic);
+    Settings.FntStyl = static_cast<std::uint8_t>((bold ? fsBold : 0) | (italic ? fsItalic : 0) |
+                                                 (chosen.underline() ? fsUnderline : 0) |
+                                                 (chosen.strikeOut() ? fsStrikeOut : 0));
     ShowColorsAndFont();
 }
 

@@ -1,0 +1,37 @@
+#include <QLabel>
+#include <QTest>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/holday_dlg.h"
+#include "ui/info_dlg.h"
+#include "ui/main_form.h"
+
+namespace rimok {
+namespace {
+
+class TextFitTest : public WindowsTest {};
+
+// Labels keep their designed size and do not grow: a text wider than its label is cut off on screen.
+// Measured with the real fonts the windows ask for.
+TEST_F(TextFitTest, EveryLabelTextFitsItsDesignedWidth) {
+    for (QWidget* window : std::initializer_list<QWidget*>{MainForm, InfoDlg, HoldayDlg}) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->window() != window || label->text().isEmpty() || label->wordWrap()) {
+                continue;
+            }
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(needed, label->contentsRect().width())
+                << window->objectName().toStdString() << ": " << label->text().toStdString();
+        }
+    }
+}
+
+TEST_F(TextFitTest, BannerCaptionFitsInsideItsBevels) {
+    BannerPanel* banner = MainForm->TopPanel;
+    // One border line, two bevels of 3 and the border width of 20 on each side.
+    const int inner = banner->width() - 2 * (1 + 3 + 20 + 3);
+    EXPECT_LE(QFontMetrics(banner->font()).horizontalAdvance(banner->caption()), inner);
+}
+
+}  // namespace
+}  // namespace rimok
