@@ -1,2 +1,61 @@
-// Placeholder entry point until the windows exist.
-int main() { return 0; }
+// The program entry: one copy per user and display, then the world, the three windows and the loop.
+
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+#include "app/activation.h"
+#include "app/windows.h"
+#include "platform/desktop/desktop.h"
+#include "platform/qt/application.h"
+#include "platform/qt/single_instance.h"
+#include "settings/world.h"
+
+namespace {
+
+void warn(const QString& text) {
+    std::fprintf(stderr, "rimok: %s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace rimok;
+
+    // Before anything else, and before the display is even opened: a second copy only hands over.
+    std::unique_ptr<SingleInstance> instance;
+    QString why;
+    if (const auto folder = runtimeFolder(&why)) {
+        instance = std::make_unique<SingleInstance>(*folder, instanceName());
+        if (instance->role() == InstanceRole::Second) {
+            instance->askFirstCopyToActivate();
+            return 0;
+        }
+        if (instance->role() == InstanceRole::Unguarded) {
+            warn(QStringLiteral("cannot take the lock in %1; a second copy will not be kept out")
+                     .arg(*folder));
+        }
+    } else {
+        warn(QStringLiteral("no private runtime folder (%1); a second copy will not be kept out").arg(why));
+    }
+
+    RimokApplication app(argc, argv);
+    if (instance && instance->role() == InstanceRole::First && !instance->listen()) {
+        warn(QStringLiteral("cannot listen on %1; a second copy cannot bring this one forward")
+                 .arg(instance->socketPath()));
+    }
+
+    PrepareWorld();
+    QWidget* mainWindow = CreateWindows();
+    if (instance) {
+        QObject::connect(instance.get(), &SingleInstance::activationRequested, &app,
+                         [mainWindow] { BringForward(mainWindow); });
+    }
+    if (mainWindow) {
+        // The window places itself in the middle of the screen when shown.
+        mainWindow->show();
+        app.exec();
+    }
+    DestroyWindows();
+    return 0;
+}

@@ -12,4 +12,12 @@ namespace rimok {
 // else is copied. Text in double or single quotes is copied without the quotes.
 Text DateToStr(const LocalDate& date);
 
+// Reads a date written in the short date form of TheWorld(): three decimal numbers separated by the
+// date separator, blanks allowed before each number and each separator, taken as year-month-day,
+// day-month-year or month-day-year after the first of the letters y, m, d in the form. A year below
+// 100 is one of the century of today's date (96 is 1996 while today is in 1996). Throws RimokError
+// "'%s' は日付ではありません" for a text that is no such date, a date that does not exist, or a text
+// with anything after the date.
+LocalDate StrToDate(const Text& text);
+
 }  // namespace rimok

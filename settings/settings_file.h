@@ -8,12 +8,16 @@
 
 namespace rimok {
 
-// Reads the file at IniPath into Settings and AddHoliday. Never reports anything.
+// Reads the file at IniPath into Settings and AddHoliday. Never reports anything: a key that is absent
+// or does not convert leaves a fixed fallback or the field's value, and reading goes on.
 void LoadSettings();
 
-// Writes every key. Throws "%s に書き込めません" with the settings file's path when the write fails;
-// the old file then stays whole.
+// Writes every key in one atomic rewrite. Throws "%s に書き込めません" with the settings file's path when
+// the write fails; the old file then stays whole and no key of it has changed.
 void SaveSettings();
+
+// Whether a regular file stands at the settings file's path; false when that path cannot be used.
+bool IniFileExists();
 
 // The colour's name from the colour-name table, else "$" and eight upper-case hexadecimal digits.
 Text ColorToString(Colour colour);

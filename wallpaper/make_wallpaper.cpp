@@ -25,7 +25,8 @@ enum class PictureKind { Bitmap, IconOrMetafile };
 // Icons and metafiles are read by the picture loader but have no bitmap to draw on: they are refused
 // when the drawing surface is asked for. The file must still open, as the loader reads it whole.
 void checkReadable(const std::string& path, const std::string& shownPath) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO with a picture's name cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (fd >= 0) {
@@ -36,16 +37,24 @@ void checkReadable(const std::string& path, const std::string& shownPath) {
     }
 }
 
+// The surface draws into the working picture's pixels, so it goes before they are replaced.
+void ReplaceWorkingPicture(Picture picture) {
+    SetDrawingSurface(nullptr);
+    WorkingPicture() = std::move(picture);
+}
+
 PictureKind LoadBasePicture() {
     const Text extension = PictureExtension(Settings.OrgPath);
     const std::string path = diskPath(Settings.OrgPath);
     const std::string shown = toUtf8(Settings.OrgPath);
+    // A failed load leaves the working picture as it was; a successful one replaces it.
     if (extension == Text("BMP")) {
-        WorkingPicture() = loadBmpFile(path, shown);
+        ReplaceWorkingPicture(loadBmpFile(path, shown));
         return PictureKind::Bitmap;
     }
     if (extension == Text("ICO") || extension == Text("WMF")) {
         checkReadable(path, shown);
+        ReplaceWorkingPicture(Picture{});
         return PictureKind::IconOrMetafile;
     }
     fail(msg::kUnknownExtension, toUtf8(extension));

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/desktop/detect.h"
 #include "wallpaper/installer.h"
 
 namespace rimok {
@@ -10,5 +11,7 @@ namespace rimok {
 // The installer for the desktop this process runs in (XDG_CURRENT_DESKTOP and friends, then the
 // display type). Never null: without a desktop it answers NoDesktop.
 std::unique_ptr<WallpaperInstaller> installerForThisSession();
+
+std::unique_ptr<WallpaperInstaller> installerFor(Desktop desktop);
 
 }  // namespace rimok

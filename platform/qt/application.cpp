@@ -7,7 +7,22 @@
 
 namespace rimok {
 
-RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// Runs before QApplication's constructor, which is where Qt picks its platform plugin.
+int& choosePlatform(int& argc) {
+    const QByteArray platform = PlatformForSession(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
+                                                   qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+    return argc;
+}
+
+}  // namespace
+
+RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(choosePlatform(argc), argv) {
+    // The title the error box carries. Not the display name: Qt would append that to every title.
     setApplicationName(QStringLiteral("RIMOK"));
 }
 
@@ -15,6 +30,15 @@ bool RimokApplication::notify(QObject* receiver, QEvent* event) {
     bool result = false;
     Guarded([&] { result = QApplication::notify(receiver, event); });
     return result;
+}
+
+QByteArray PlatformForSession(const QByteArray& qpaPlatform, const QByteArray& sessionType,
+                              const QByteArray& waylandDisplay, const QByteArray& display) {
+    if (!qpaPlatform.isEmpty()) {
+        return {};
+    }
+    const bool wayland = sessionType == "wayland" || !waylandDisplay.isEmpty();
+    return wayland && !display.isEmpty() ? QByteArray("xcb") : QByteArray();
 }
 
 void ReportCurrentException() {

@@ -3,15 +3,24 @@
 // exception into the error box, so that no exception crosses Qt's event loop.
 
 #include <QApplication>
+#include <QByteArray>
 
 namespace rimok {
 
 class RimokApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
+    // Chooses the platform plugin first (see PlatformForSession), then makes the application with
+    // the title "RIMOK".
     RimokApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The platform plugin to ask for, or empty to leave Qt's own choice: "xcb" in a Wayland session that
+// offers XWayland, because only there can a window be put at its designed place on the screen. A
+// user's QT_QPA_PLATFORM always wins.
+QByteArray PlatformForSession(const QByteArray& qpaPlatform, const QByteArray& sessionType,
+                              const QByteArray& waylandDisplay, const QByteArray& display);
 
 // Runs `handler` inside the same guard, for code that runs outside an event (the creation of the
 // main window). Returns false when it threw (the error box was shown).

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace rimok {
 
 // The text, one OK button, no icon, centred on the screen, the program file's name ("rimok") as title.

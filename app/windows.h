@@ -1,0 +1,20 @@
+#pragma once
+// Start-up of the first copy: the world the core runs in, then the three windows.
+
+class QWidget;
+
+namespace rimok {
+
+// Installs the font substitutions and puts the world in place (StartUp): today's date, the program's
+// path, the screen, the canvas factory and the wallpaper installer of this session. Needs the
+// application object.
+void PrepareWorld();
+
+// Creates MainForm, then InfoDlg, then HoldayDlg, and returns the main window (null while the
+// windows are not part of the build).
+QWidget* CreateWindows();
+
+// Deletes the three windows, the dialogs first, before the application object goes.
+void DestroyWindows();
+
+}  // namespace rimok

@@ -1,0 +1,229 @@
+// rimok-render: the picture the make button would make right after start, without a window, without
+// touching the settings file and, unless asked, without touching the desktop.
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/recording_canvas.h"
+#include "cli/render_options.h"
+#include "cli/settings_dump.h"
+#include "platform/desktop/desktop.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/qt/application.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_screen.h"
+#include "settings/main_form_controls.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/world.h"
+#include "wallpaper/drawing_surface.h"
+#include "wallpaper/make_wallpaper.h"
+
+namespace rimok {
+
+namespace {
+
+constexpr char kVersion[] = "1.0.0";
+constexpr int kHeadlessPixelsPerInch = 96;
+
+// The main window's scroll bars hold the distances within these; when the window first shows a
+// stored value above its bar's maximum, the bar writes the maximum back. Below the minimum the bar
+// does not move, so a negative value stays.
+constexpr std::int16_t kMaxXSpace = 500;
+constexpr std::int16_t kMaxYSpace = 400;
+constexpr std::int16_t kMaxDayClar = 30;
+
+// Without a display the strip is placed for a screen as large as the base picture, whose size is
+// known only once the picture is loaded; the strip asks for the size after that.
+class BasePictureScreen : public Screen {
+  public:
+    int width() const override { return WorkingPicture().width; }
+    int height() const override { return WorkingPicture().height; }
+    int pixelsPerInch() const override { return kHeadlessPixelsPerInch; }
+};
+
+// A maker for scripts and machines without a desktop: it must start where no display is at all.
+// With one, it reads the screen through the same platform as the program's window would.
+void choosePlatform() {
+    const QByteArray qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray display = qgetenv("DISPLAY");
+    QByteArray platform =
+        PlatformForSession(qpaPlatform, qgetenv("XDG_SESSION_TYPE"), waylandDisplay, display);
+    if (qpaPlatform.isEmpty() && waylandDisplay.isEmpty() && display.isEmpty()) {
+        platform = "offscreen";
+    }
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+}
+
+// stderr carries the error message and nothing else; Qt's own notes (a missing runtime folder on a
+// bare machine, say) would get in the way of scripts that read it.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::cerr << message.toStdString() << '\n';
+    }
+}
+
+void applyWindowLimits() {
+    Settings.XSpace = std::min(Settings.XSpace, kMaxXSpace);
+    Settings.YSpace = std::min(Settings.YSpace, kMaxYSpace);
+    Settings.DayClar = std::min(Settings.DayClar, kMaxDayClar);
+}
+
+Text basePicturePath(const std::string& path) {
+    const auto text = textFromUtf8(path);
+    if (!text) {
+        fail(toCp932(path) ? msg::kPathTooLong : msg::kPathNotCp932, path);
+    }
+    return *text;
+}
+
+// The sizes the strip's layout starts from, measured in the drawing font, then each day as drawn.
+void printLayout(RecordingCanvas& canvas, const Screen& screen) {
+    std::cout << "screen=" << screen.width() << 'x' << screen.height()
+              << " halfwidth=" << canvas.textWidth("29") / 2 << " halfheight=" << canvas.textHeight("9") / 2
+              << " height=" << canvas.textHeight("9") << '\n';
+    for (const DrawnText& day : canvas.drawn()) {
+        std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
+                  << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
+    }
+    std::cout.flush();
+}
+
+void install(const std::string& path, const std::string& shownPath) {
+    const std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
+    const InstallResult result = installer->installWallpaper(std::filesystem::absolute(path).string());
+    if (!result.applied()) {
+        std::cerr << "rimok-render: " << result.reason << '\n';
+        fail(msg::kCannotInstall, shownPath);
+    }
+}
+
+int render(const RenderOptions& options) {
+    const bool hasDisplay =
+        QGuiApplication::platformName() != QStringLiteral("offscreen") && QGuiApplication::primaryScreen();
+    std::unique_ptr<Screen> display;
+    if (hasDisplay) {
+        display = std::make_unique<QtScreen>();
+    }
+    const int ppi = display ? display->pixelsPerInch() : kHeadlessPixelsPerInch;
+    std::unique_ptr<Screen> screen;
+    if (options.screen) {
+        screen = std::make_unique<FixedScreen>(options.screen->width, options.screen->height, ppi);
+    } else if (display) {
+        screen = std::move(display);
+    } else {
+        screen = std::make_unique<BasePictureScreen>();
+    }
+
+    HeadlessControls controls;
+    RecordingCanvas* recorder = nullptr;
+    World world = worldFromEnvironment();
+    if (options.date) {
+        world.today = *options.date;
+    }
+    if (options.ini) {
+        world.iniOverride = *options.ini;
+    }
+    world.screen = screen.get();
+    world.controls = &controls;
+    world.canvasFor = [&options, &recorder, drawing = qtCanvasFactory(ppi)](Picture& picture) {
+        std::unique_ptr<Canvas> canvas = drawing(picture);
+        if (options.printLayout) {
+            auto recording = std::make_unique<RecordingCanvas>(std::move(canvas));
+            recorder = recording.get();
+            canvas = std::move(recording);
+        }
+        return canvas;
+    };
+    StartUp(std::move(world));
+
+    InitDefaults();
+    if (IniFileExists()) {
+        LoadSettings();
+    }
+    applyWindowLimits();
+    if (options.base) {
+        Settings.OrgPath = basePicturePath(*options.base);
+    }
+    if (options.printSettings) {
+        printSettings(std::cout, controls);
+        return 0;
+    }
+
+    std::string outPath, shownOutPath;
+    if (options.out) {
+        outPath = shownOutPath = *options.out;
+    } else {
+        const Text wallpaper = WallpaperPath();
+        outPath = diskPath(wallpaper);
+        shownOutPath = toUtf8(wallpaper);
+    }
+    // The days drawn before a failure are printed too; the drawing surface goes before the
+    // application does, as its font cannot outlive it.
+    const auto finish = [&] {
+        if (recorder) {
+            printLayout(*recorder, *screen);
+        }
+        SetDrawingSurface(nullptr);
+    };
+    try {
+        MakePicture(outPath, shownOutPath);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (options.install) {
+        install(outPath, shownOutPath);
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace rimok
+
+int main(int argc, char** argv) {
+    using namespace rimok;
+    RenderOptions options;
+    try {
+        options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::cerr << "rimok-render: " << e.what() << '\n' << kRenderUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kRenderUsage << '\n' << kRenderHelp;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "rimok-render " << kVersion << '\n';
+        return 0;
+    }
+
+    choosePlatform();
+    qInstallMessageHandler(keepQtQuiet);
+    installFontSubstitutions();
+    QGuiApplication app(argc, argv);
+    try {
+        return render(options);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "。\n";
+    } catch (...) {
+        std::cerr << "unknown error。\n";
+    }
+    return 1;
+}

@@ -1,0 +1,15 @@
+#include "cli/recording_canvas.h"
+
+namespace rimok {
+
+void RecordingCanvas::setFontColor(Colour colour) {
+    colour_ = colour;
+    inner_->setFontColor(colour);
+}
+
+void RecordingCanvas::textOut(int x, int y, const Text& text) {
+    drawn_.push_back({toUtf8(text), x, y, inner_->textWidth(text), colour_});
+    inner_->textOut(x, y, text);
+}
+
+}  // namespace rimok

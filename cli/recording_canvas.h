@@ -1,0 +1,43 @@
+#pragma once
+// A canvas that passes everything on to another and writes down what was drawn where, for
+// --print-layout.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wallpaper/canvas.h"
+
+namespace rimok {
+
+struct DrawnText {
+    std::string text;  // UTF-8
+    int x = 0;
+    int y = 0;
+    int width = 0;  // textWidth of the text
+    Colour colour = 0;
+};
+
+class RecordingCanvas : public Canvas {
+  public:
+    explicit RecordingCanvas(std::unique_ptr<Canvas> inner) : inner_(std::move(inner)) {}
+
+    void setTransparentBackground() override { inner_->setTransparentBackground(); }
+    void setFontName(const Text& name) override { inner_->setFontName(name); }
+    void setFontSize(std::int16_t points) override { inner_->setFontSize(points); }
+    void setFontStyle(std::uint8_t styleBits) override { inner_->setFontStyle(styleBits); }
+    void setFontColor(Colour colour) override;
+
+    int textWidth(const Text& text) override { return inner_->textWidth(text); }
+    int textHeight(const Text& text) override { return inner_->textHeight(text); }
+    void textOut(int x, int y, const Text& text) override;
+
+    const std::vector<DrawnText>& drawn() const { return drawn_; }
+
+  private:
+    std::unique_ptr<Canvas> inner_;
+    Colour colour_ = 0;
+    std::vector<DrawnText> drawn_;
+};
+
+}  // namespace rimok

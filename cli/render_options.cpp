@@ -1,0 +1,133 @@
+#include "cli/render_options.h"
+
+#include <charconv>
+#include <chrono>
+
+namespace rimok {
+
+const char kRenderUsage[] =
+    "usage: rimok-render [--ini FILE] [--base FILE] [--out FILE] [--date YYYY-MM-DD] [--screen "
+    "WIDTHxHEIGHT]\n"
+    "                    [--print-layout] [--print-settings] [--install] [--help] [--version]\n";
+
+const char kRenderHelp[] =
+    "Makes the wallpaper picture that RIMOK's make button would make right after start, without a window.\n"
+    "The settings file is read, never written.\n"
+    "\n"
+    "  --ini FILE             read the settings from FILE instead of RIMOK.INI\n"
+    "  --base FILE            draw on FILE instead of the base picture of the settings\n"
+    "  --out FILE             write the picture to FILE instead of RIMOK00.BMP beside the base picture\n"
+    "  --date YYYY-MM-DD      draw the month of this date, marking it as today (default: today)\n"
+    "  --screen WIDTHxHEIGHT  place the day strip for a screen of this size (default: the primary\n"
+    "                         screen, or without a display the base picture's size)\n"
+    "  --print-layout         print the screen, the font's sizes and where each day is drawn\n"
+    "  --print-settings       print the settings as read, then stop without drawing\n"
+    "  --install              also install the picture as the desktop wallpaper\n"
+    "  --help                 print this help\n"
+    "  --version              print the version\n"
+    "\n"
+    "Exit status: 0 done, 1 the picture could not be made (the reason on stderr), 2 wrong usage.\n";
+
+namespace {
+
+// Decimal digits only, no sign, within `max`.
+std::optional<int> number(std::string_view text, int max) {
+    int value = 0;
+    const auto end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '+' || text[0] == '-' || error != std::errc() || at != end ||
+        value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+LocalDate parseDate(const std::string& text) {
+    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-';
+    const auto year = shaped ? number(text.substr(0, 4), 9999) : std::nullopt;
+    const auto month = shaped ? number(text.substr(5, 2), 99) : std::nullopt;
+    const auto day = shaped ? number(text.substr(8, 2), 99) : std::nullopt;
+    if (!year || !month || !day ||
+        !std::chrono::year_month_day(std::chrono::year(*year), std::chrono::month(*month),
+                                     std::chrono::day(*day))
+             .ok()) {
+        throw UsageError("--date wants a date as YYYY-MM-DD: " + text);
+    }
+    return {*year, *month, *day};
+}
+
+ScreenSize parseScreen(const std::string& text) {
+    // The screen's metrics were 16-bit values, which the strip's positions are reckoned in.
+    constexpr int kMax = 32767;
+    const auto x = text.find('x');
+    const auto width =
+        x == std::string::npos ? std::nullopt : number(std::string_view(text).substr(0, x), kMax);
+    const auto height =
+        x == std::string::npos ? std::nullopt : number(std::string_view(text).substr(x + 1), kMax);
+    if (!width || !height || *width == 0 || *height == 0) {
+        throw UsageError("--screen wants WIDTHxHEIGHT in pixels, 1 to 32767 each: " + text);
+    }
+    return {*width, *height};
+}
+
+}  // namespace
+
+RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
+    RenderOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const auto takeValue = [&]() -> std::string {
+            if (value) {
+                return *value;
+            }
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(name + " wants a value");
+            }
+            return arguments[++i];
+        };
+        const auto flag = [&](bool& set) {
+            if (value) {
+                throw UsageError(name + " takes no value");
+            }
+            set = true;
+        };
+        if (name == "--ini") {
+            options.ini = takeValue();
+        } else if (name == "--base") {
+            options.base = takeValue();
+        } else if (name == "--out") {
+            options.out = takeValue();
+        } else if (name == "--date") {
+            options.date = parseDate(takeValue());
+        } else if (name == "--screen") {
+            options.screen = parseScreen(takeValue());
+        } else if (name == "--print-layout") {
+            flag(options.printLayout);
+        } else if (name == "--print-settings") {
+            flag(options.printSettings);
+        } else if (name == "--install") {
+            flag(options.install);
+        } else if (name == "--help") {
+            flag(options.help);
+        } else if (name == "--version") {
+            flag(options.version);
+        } else {
+            throw UsageError("unknown argument: " + arguments[i]);
+        }
+    }
+    // An empty base picture is the settings' own case of none chosen; an empty settings file or
+    // output name names nothing.
+    for (const auto* path : {&options.ini, &options.out}) {
+        if (*path && (*path)->empty()) {
+            throw UsageError("--ini and --out want a file name");
+        }
+    }
+    return options;
+}
+
+}  // namespace rimok

@@ -1,0 +1,42 @@
+// KDE Plasma: the shell runs a script that sets the picture of every desktop. Plasma does not reload a
+// picture whose name it already shows, so it gets an alternating copy; the name reaches the script
+// only as an escaped string literal.
+#include "platform/desktop/gio_bus.h"
+#include "platform/desktop/installers.h"
+#include "platform/desktop/picture_files.h"
+#include "platform/desktop/quoting.h"
+
+namespace rimok {
+
+namespace {
+
+class PlasmaInstaller : public WallpaperInstaller {
+  public:
+    InstallResult installWallpaper(const std::string& path) override {
+        auto copy = alternatingCopy(absolutePath(path));
+        if (const auto* error = std::get_if<FileError>(&copy)) {
+            return {InstallStatus::Failed, error->reason};
+        }
+        const std::string script = plasmaWallpaperScript(std::get<std::string>(copy));
+        BusReply reply =
+            callSessionBus("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+                           g_variant_new("(s)", script.c_str()), nullptr, StartService::No);
+        switch (reply.outcome) {
+            case BusReply::Outcome::Replied:
+                return {InstallStatus::Applied, {}};
+            case BusReply::Outcome::NoBus:
+                return {InstallStatus::NoDesktop, reply.error};
+            case BusReply::Outcome::Error:
+                break;
+        }
+        return {InstallStatus::Failed, reply.error};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WallpaperInstaller> plasmaInstaller() {
+    return std::make_unique<PlasmaInstaller>();
+}
+
+}  // namespace rimok

@@ -1,0 +1,532 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "tests/core/bmp_test_support.h"
+
+namespace rimok {
+namespace {
+
+// Builders, scratch folders and the fault-meeting child process.
+using namespace rimok::testing;
+
+using Pixels = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t K = 0x000000;  // black: what a skipped pixel or a missing palette entry shows
+
+// Expected colours are written as 0xRRGGBB; the picture holds them opaque.
+Pixels opaque(Pixels colours) {
+    for (auto& c : colours) {
+        c |= 0xFF000000u;
+    }
+    return colours;
+}
+
+std::vector<std::uint32_t> greys(int count) {
+    std::vector<std::uint32_t> palette;
+    for (int i = 0; i < count; ++i) {
+        palette.push_back(0x101010u * static_cast<std::uint32_t>(i));
+    }
+    return palette;
+}
+
+struct DecodeCase {
+    const char* name;
+    BmpFile file;
+    std::int32_t width;
+    std::int32_t height;
+    Pixels topDown;  // 0xRRGGBB
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Decodes : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decodes, PixelExact) {
+    const DecodeCase& c = GetParam();
+    const Picture picture = decodeBmp(c.file.build());
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    EXPECT_EQ(picture.pixels, opaque(c.topDown));
+}
+
+BmpFile indexed(std::uint32_t header, std::uint16_t depth, std::int32_t w, std::int32_t h,
+                std::vector<std::uint32_t> palette, std::string pixels, std::uint32_t compression = 0) {
+    BmpFile f;
+    f.headerSize = header;
+    f.width = w;
+    f.height = h;
+    f.depth = depth;
+    f.compression = compression;
+    f.colorsUsed = header == 40 ? static_cast<std::uint32_t>(palette.size()) : 0;
+    f.palette = std::move(palette);
+    f.pixels = std::move(pixels);
+    return f;
+}
+
+BmpFile direct(std::uint16_t depth, std::int32_t w, std::int32_t h, std::string pixels,
+               std::vector<std::uint32_t> masks = {}) {
+    BmpFile f;
+    f.width = w;
+    f.height = h;
+    f.depth = depth;
+    f.compression = masks.empty() ? 0 : 3;
+    f.masks = std::move(masks);
+    f.pixels = std::move(pixels);
+    return f;
+}
+
+std::vector<std::uint32_t> fullPalette8() {
+    std::vector<std::uint32_t> palette;
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        palette.push_back(i << 16 | (255 - i) << 8 | i / 2);
+    }
+    return palette;
+}
+
+// File rows run bottom-up unless the height is negative, so each case lists them bottom row first
+// and expects them top row first.
+INSTANTIATE_TEST_SUITE_P(
+    EveryDepth, Decodes,
+    ::testing::Values(
+        // 10 pixels cross a byte boundary; the 2-bit row padding must not leak into the next row.
+        DecodeCase{"Depth1", indexed(40, 1, 10, 2, {0x112233, 0xAABBCC},
+                                     packRows(1, {{1, 0, 1, 0, 0, 0, 0, 0, 0, 1}, {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}})),
+                   10, 2,
+                   {0x112233, 0xAABBCC, 0xAABBCC, 0xAABBCC, 0xAABBCC, 0xAABBCC, 0xAABBCC, 0xAABBCC, 0xAABBCC,
+                    0x112233, 0xAABBCC, 0x112233, 0xAABBCC, 0x112233, 0x112233, 0x112233, 0x112233, 0x112233,
+                    0x112233, 0xAABBCC}},
+        // A palette of three colours: index 7 has none and shows black.
+        DecodeCase{"Depth4ShortPalette", indexed(40, 4, 3, 2, {0x010203, 0x040506, 0x070809}, packRows(4, {{0, 1, 2}, {2, 7, 1}})),
+                   3, 2, {0x070809, K, 0x040506, 0x010203, 0x040506, 0x070809}},
+        DecodeCase{"Depth8FullPalette", indexed(40, 8, 5, 1, fullPalette8(), packRows(8, {{0, 1, 128, 254, 255}})), 5, 1,
+                   {0x00FF00, 0x01FE00, 0x807F40, 0xFE017F, 0xFF007F}},
+        DecodeCase{"Depth16Plain555", direct(16, 4, 1, packRows(16, {{0x7C00, 0x03E0, 0x001F, 0x4210}})), 4, 1,
+                   {0xFF0000, 0x00FF00, 0x0000FF, 0x848484}},
+        DecodeCase{"Depth16BitFields565",
+                   direct(16, 3, 1, packRows(16, {{0xF800, 0x07E0, 0x0820}}), {0xF800, 0x07E0, 0x001F}), 3, 1,
+                   {0xFF0000, 0x00FF00, 0x080400}},
+        DecodeCase{"Depth24BottomUp", direct(24, 3, 2, packRows(24, {{0x010203, 0x040506, 0x070809}, {0xA0B0C0, 0xD0E0F0, 0xFFFFFF}})),
+                   3, 2, {0xA0B0C0, 0xD0E0F0, 0xFFFFFF, 0x010203, 0x040506, 0x070809}},
+        DecodeCase{"Depth24TopDown", direct(24, 3, -2, packRows(24, {{0x010203, 0x040506, 0x070809}, {0xA0B0C0, 0xD0E0F0, 0xFFFFFF}})),
+                   3, 2, {0x010203, 0x040506, 0x070809, 0xA0B0C0, 0xD0E0F0, 0xFFFFFF}},
+        // The fourth byte of a plain 32-bit pixel is not a colour.
+        DecodeCase{"Depth32Plain", direct(32, 2, 1, packRows(32, {{0x00123456, 0xFF654321}})), 2, 1, {0x123456, 0x654321}},
+        DecodeCase{"Depth32StandardBitFields",
+                   direct(32, 1, 1, packRows(32, {{0x80123456}}), {0xFF0000, 0xFF00, 0xFF}), 1, 1, {0x123456}},
+        // 10 bits a channel keep their top 8 bits.
+        DecodeCase{"Depth32TenBitFields",
+                   direct(32, 2, 1, packRows(32, {{1023u << 20 | 512u << 10, 0x3FF}}), {0x3FF00000, 0xFFC00, 0x3FF}), 2, 1,
+                   {0xFF8000, 0x0000FF}},
+        // The 12-byte header: 3-byte palette entries, as many as the depth allows.
+        DecodeCase{"CoreHeader4", indexed(12, 4, 3, 2, greys(16), packRows(4, {{1, 2, 3}, {15, 0, 9}})), 3, 2,
+                   {0xF0F0F0, 0x000000, 0x909090, 0x101010, 0x202020, 0x303030}},
+        DecodeCase{"CoreHeader24", [] {
+                       BmpFile f = direct(24, 2, 2, packRows(24, {{0x0000FF, 0x00FF00}, {0xFF0000, 0x123456}}));
+                       f.headerSize = 12;
+                       return f;
+                   }(),
+                   2, 2, {0xFF0000, 0x123456, 0x0000FF, 0x00FF00}},
+        // A run, a literal run clipped at the row's end, a move past a whole row, a run, then the end of
+        // the bitmap with pixels left unset.
+        DecodeCase{"Rle8", indexed(40, 8, 4, 3, greys(16),
+                                   std::string("\x03\x01"
+                                               "\x00\x03\x02\x03\x04\x00"
+                                               "\x00\x00"
+                                               "\x00\x02\x01\x01"
+                                               "\x02\x05"
+                                               "\x00\x01",
+                                               18),
+                                   1),
+                   4, 3, {K, 0x505050, 0x505050, K, K, K, K, K, 0x101010, 0x101010, 0x101010, 0x202020}},
+        // A run and a move that pass the right edge drop what falls outside the row.
+        DecodeCase{"Rle8PastTheRightEdge", indexed(40, 8, 2, 2, greys(16), std::string("\x05\x03\x00\x02\x07\x00\x01\x04\x00\x00\x02\x02\x00\x01", 14), 1), 2, 2,
+                   {0x202020, 0x202020, 0x303030, 0x303030}},
+        // Nibbles alternate in a run; a literal run of 5 nibbles takes 3 bytes plus one of padding; the
+        // stream may stop at the last row's end without an end-of-bitmap mark.
+        DecodeCase{"Rle4", indexed(40, 4, 5, 2, greys(16),
+                                   std::string("\x00\x05\x12\x34\x50\x00"
+                                               "\x00\x00"
+                                               "\x05\x67"
+                                               "\x00\x00",
+                                               12),
+                                   2),
+                   5, 2,
+                   {0x606060, 0x707070, 0x606060, 0x707070, 0x606060, 0x101010, 0x202020, 0x303030, 0x404040,
+                    0x505050}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefuseCase {
+    const char* name;
+    std::string bytes;
+    friend void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Refuses : public ::testing::TestWithParam<RefuseCase> {};
+
+TEST_P(Refuses, WithTheInvalidBitmapMessage) {
+    EXPECT_EQ(messageOf([&] { decodeBmp(GetParam().bytes); }), msg::kInvalidBitmap);
+}
+
+// A valid 2 x 2 24-bit file, changed in one way for each case.
+std::string variant(const std::function<void(BmpFile&)>& change) {
+    BmpFile f = direct(24, 2, 2, packRows(24, {{1, 2}, {3, 4}}));
+    change(f);
+    return f.build();
+}
+
+std::string rleStream(std::uint16_t depth, std::string stream,
+                      const std::function<void(BmpFile&)>& change = {}) {
+    BmpFile f = indexed(40, depth, 4, 2, greys(2), std::move(stream), depth == 8 ? 1 : 2);
+    if (change) {
+        change(f);
+    }
+    return f.build();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Refuses,
+    ::testing::Values(
+        RefuseCase{"Empty", ""}, RefuseCase{"NoSignature", "BA" + variant([](BmpFile&) {}).substr(2)},
+        RefuseCase{"CutInsideInfoHeader", variant([](BmpFile&) {}).substr(0, 40)},
+        RefuseCase{"HeaderSize0", variant([](BmpFile& f) { f.headerSize = 0; })},
+        RefuseCase{"HeaderSize64", variant([](BmpFile& f) { f.headerSize = 64; })},
+        RefuseCase{"HeaderSize108V4", variant([](BmpFile& f) { f.headerSize = 108; })},
+        RefuseCase{"HeaderSize124V5", variant([](BmpFile& f) { f.headerSize = 124; })},
+        RefuseCase{"Planes0", variant([](BmpFile& f) { f.planes = 0; })},
+        RefuseCase{"Planes2", variant([](BmpFile& f) { f.planes = 2; })},
+        RefuseCase{"Depth0", variant([](BmpFile& f) { f.depth = 0; })},
+        RefuseCase{"Depth2", variant([](BmpFile& f) { f.depth = 2; })},
+        RefuseCase{"Depth48", variant([](BmpFile& f) { f.depth = 48; })},
+        RefuseCase{"CoreHeaderDepth32", variant([](BmpFile& f) {
+                       f.headerSize = 12;
+                       f.depth = 32;
+                   })},
+        RefuseCase{"WidthZero", variant([](BmpFile& f) { f.width = 0; })},
+        RefuseCase{"WidthNegative", variant([](BmpFile& f) { f.width = -2; })},
+        RefuseCase{"HeightZero", variant([](BmpFile& f) { f.height = 0; })},
+        RefuseCase{"HeightMostNegative", variant([](BmpFile& f) { f.height = INT32_MIN; })},
+        // The data check alone would not stop this one: a run-length stream of one end mark.
+        RefuseCase{"Huge100000x100000Rle", rleStream(8, std::string("\x00\x01", 2),
+                                                     [](BmpFile& f) { f.width = f.height = 100000; })},
+        RefuseCase{"Huge100000x100000", variant([](BmpFile& f) { f.width = f.height = 100000; })},
+        RefuseCase{"JustOverThePixelLimit", rleStream(8, std::string("\x00\x01", 2),
+                                                      [](BmpFile& f) {
+                                                          f.width = 1 << 14;
+                                                          f.height = (1 << 14) + 1;
+                                                      })},
+        // 2 x 2 at 24 bits needs one 8-byte row and the 6 bytes of the last.
+        RefuseCase{"PixelsShortOfTheLastRow", variant([](BmpFile& f) { f.pixels.resize(13); })},
+        RefuseCase{"OffsetPastEnd", variant([](BmpFile& f) { f.offset = 1000; })},
+        RefuseCase{"OffsetIntoHeader", variant([](BmpFile& f) { f.offset = 20; })},
+        RefuseCase{"OffsetIntoPalette", [] {
+                       BmpFile f = indexed(40, 8, 1, 1, greys(4), packRows(8, {{0}}));
+                       f.offset = 14 + 40 + 8;
+                       return f.build();
+                   }()},
+        // Depth 8 with no colour count means 256 entries, which this file does not hold.
+        RefuseCase{"PaletteOutsideFile", [] {
+                       BmpFile f = indexed(40, 8, 1, 1, greys(2), packRows(8, {{0}}));
+                       f.colorsUsed = 0;
+                       return f.build();
+                   }()},
+        RefuseCase{"MoreColoursThanTheDepthHas", [] {
+                       BmpFile f = indexed(40, 4, 1, 1, greys(17), packRows(4, {{0}}));
+                       return f.build();
+                   }()},
+        RefuseCase{"Compression4Jpeg", variant([](BmpFile& f) { f.compression = 4; })},
+        RefuseCase{"Compression5Png", variant([](BmpFile& f) { f.compression = 5; })},
+        RefuseCase{"Rle8AtDepth24", variant([](BmpFile& f) { f.compression = 1; })},
+        RefuseCase{"Rle4AtDepth8", rleStream(8, std::string("\x00\x01", 2), [](BmpFile& f) { f.compression = 2; })},
+        RefuseCase{"RleTopDown", rleStream(8, std::string("\x00\x01", 2), [](BmpFile& f) { f.height = -2; })},
+        RefuseCase{"BitFieldsAtDepth24", variant([](BmpFile& f) {
+                       f.compression = 3;
+                       f.masks = {0xFF0000, 0xFF00, 0xFF};
+                   })},
+        // Masks announced but not written: the pixels would be read as masks.
+        RefuseCase{"BitFieldsWithoutMasks", variant([](BmpFile& f) {
+                       f.depth = 32;
+                       f.compression = 3;
+                       f.pixels = packRows(32, {{1, 2}, {3, 4}});
+                   })},
+        RefuseCase{"MaskNotOneRunOfBits", variant([](BmpFile& f) {
+                       f.depth = 16;
+                       f.masks = {0xF0F0, 0x0F00, 0x000F};
+                       f.compression = 3;
+                       f.pixels = packRows(16, {{1, 2}, {3, 4}});
+                   })},
+        RefuseCase{"Mask16WiderThan16Bits", variant([](BmpFile& f) {
+                       f.depth = 16;
+                       f.masks = {0x1F0000, 0x07E0, 0x001F};
+                       f.compression = 3;
+                       f.pixels = packRows(16, {{1, 2}, {3, 4}});
+                   })},
+        RefuseCase{"RleStreamEndsBeforeTheLastRow", rleStream(8, std::string("\x04\x01\x00\x00", 4))},
+        RefuseCase{"RleLiteralRunCut", rleStream(8, std::string("\x00\x04\x01\x01", 4))},
+        RefuseCase{"RleMoveCut", rleStream(4, std::string("\x00\x02\x01", 3))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decodes, LastRowWithoutItsPaddingIsEnough) {
+    BmpFile f = direct(24, 2, 2, packRows(24, {{0x010203, 0x040506}, {0x0A0B0C, 0x0D0E0F}}));
+    f.pixels.resize(14);
+    EXPECT_EQ(decodeBmp(f.build()).pixels, opaque({0x0A0B0C, 0x0D0E0F, 0x010203, 0x040506}));
+}
+
+// Each file in the folder is one fault a reader meets in the wild; every one must be refused.
+TEST(Decodes, RefusesEveryMalformedFixture) {
+    const std::filesystem::path folder = std::filesystem::path(RIMOK_FIXTURES_DIR) / "malformed";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".bmp") {
+            continue;
+        }
+        ++seen;
+        EXPECT_EQ(messageOf([&] { loadBmpFile(entry.path().string(), "shown"); }), msg::kInvalidBitmap)
+            << entry.path().filename();
+    }
+    EXPECT_GT(seen, 0);
+}
+
+// Larger files from another encoder, in the forms it writes, against the picture they were made from.
+class FromImageMagick : public ::testing::Test {
+  protected:
+    static constexpr const char* kConvert = "/usr/bin/convert";
+
+    void SetUp() override {
+        if (::access(kConvert, X_OK) != 0) {
+            GTEST_SKIP() << "imagemagick is not installed";
+        }
+    }
+
+    // A picture of `colours.size()` colours in blocks, as a binary PPM and as the pixels it holds.
+    Pixels makeReference(const std::string& path, int w, int h, const Pixels& colours) {
+        std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+        Pixels pixels;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t c = colours[static_cast<std::size_t>(x / 3 + y / 2) % colours.size()];
+                ppm += static_cast<char>(c >> 16);
+                ppm += static_cast<char>(c >> 8);
+                ppm += static_cast<char>(c);
+                pixels.push_back(c | 0xFF000000u);
+            }
+        }
+        writeFileBytes(path, ppm);
+        return pixels;
+    }
+
+    Picture convertAndLoad(const std::string& from, const std::string& options, const std::string& to) {
+        const std::string command = std::string(kConvert) + " " + from + " " + options + " " + to;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string path = to.substr(to.find(':') + 1);
+        return loadBmpFile(path, path);
+    }
+
+    ScratchFolder dir;
+};
+
+TEST_F(FromImageMagick, EveryFormItWrites) {
+    Pixels eight = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x102030, 0xC86432, 0x080808};
+    Pixels forty;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        forty.push_back(i * 6 << 16 | (255 - i * 5) << 8 | (i * 37 % 256));
+    }
+    const Pixels few = makeReference(dir / "few.ppm", 37, 23, eight);
+    const Pixels many = makeReference(dir / "many.ppm", 61, 29, forty);
+    const Pixels two = makeReference(dir / "two.ppm", 45, 7, {0x000000, 0xFFFFFF});
+    struct Form {
+        const Pixels& expected;
+        std::string from, options, format, name;
+        int depth, headerSize, compression;
+    };
+    const Form forms[] = {
+        {many, "many.ppm", "-type TrueColor -compress None", "BMP3", "true24.bmp", 24, 40, 0},
+        {many, "many.ppm", "-type TrueColor -compress None", "BMP2", "core24.bmp", 24, 12, 0},
+        {many, "many.ppm", "-type Palette -compress None", "BMP3", "palette8.bmp", 8, 40, 0},
+        {many, "many.ppm", "-type Palette -compress RLE", "BMP3", "rle8.bmp", 8, 40, 1},
+        {few, "few.ppm", "-type Palette -compress None", "BMP3", "palette4.bmp", 4, 40, 0},
+        {few, "few.ppm", "-type Palette -compress None", "BMP2", "core4.bmp", 4, 12, 0},
+        {two, "two.ppm", "-type Bilevel -compress None", "BMP3", "bilevel.bmp", 1, 40, 0},
+    };
+    for (const Form& form : forms) {
+        const Picture picture =
+            convertAndLoad(dir / form.from, form.options, form.format + ":" + (dir / form.name));
+        const std::string file = fileBytes(dir / form.name);
+        // Make sure the encoder wrote the form this row is about.
+        ASSERT_GE(file.size(), 54u) << form.name;
+        EXPECT_EQ(static_cast<unsigned char>(file[14]), form.headerSize) << form.name;
+        EXPECT_EQ(static_cast<unsigned char>(file[form.headerSize == 12 ? 24 : 28]), form.depth) << form.name;
+        if (form.headerSize == 40) {
+            EXPECT_EQ(static_cast<unsigned char>(file[30]), form.compression) << form.name;
+        }
+        EXPECT_EQ(picture.pixels, form.expected) << form.name;
+    }
+}
+
+TEST(LoadBmpFile, CannotOpenNamesTheShownPath) {
+    ScratchFolder dir;
+    const std::string shown = "/shown/SEA.BMP";
+    const std::string expected = formatMessage(msg::kCannotOpen, shown);
+    std::filesystem::create_directory(dir / "folder.bmp");
+    ::mkfifo((dir / "fifo.bmp").c_str(), 0666);
+    writeFileBytes(dir / "locked.bmp", variant([](BmpFile&) {}));
+    ::chmod((dir / "locked.bmp").c_str(), 0);
+    EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "missing.bmp", shown); }), expected);
+    EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "folder.bmp", shown); }), expected);
+    // A FIFO must neither hang the open nor be read.
+    EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "fifo.bmp", shown); }), expected);
+    EXPECT_EQ(
+        faults::runAsUnprivileged([&] { return messageOf([&] { loadBmpFile(dir / "locked.bmp", shown); }); }),
+        expected);
+}
+
+Picture pattern(std::int32_t w, std::int32_t h) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    for (std::int32_t y = 0; y < h; ++y) {
+        for (std::int32_t x = 0; x < w; ++x) {
+            p.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 37 + y * 11) % 256 << 16 |
+                               static_cast<std::uint32_t>(x * y + 5) % 256 << 8 |
+                               static_cast<std::uint32_t>(x ^ y) % 256);
+        }
+    }
+    return p;
+}
+
+TEST(SaveBmpFile, WritesThe24BitFormByteForByte) {
+    ScratchFolder dir;
+    Picture p;
+    p.width = 2;
+    p.height = 2;
+    p.pixels = {0xFF010203, 0xFF040506, 0xFF0A0B0C, 0xFF0D0E0F};
+    saveBmpFile(p, dir / "out.bmp", "out.bmp");
+    const unsigned char expected[] = {
+        'B',  'M',  70,   0,    0,    0,    0, 0, 0, 0, 54, 0, 0, 0,  // file header
+        40,   0,    0,    0,    2,    0,    0, 0, 2, 0, 0,  0, 1, 0, 24, 0,
+        0,    0,    0,    0,    16,   0,    0, 0,                            // info header
+        0xC4, 0x0E, 0,    0,    0xC4, 0x0E, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0,  // 3780 px/m, no palette
+        0x0C, 0x0B, 0x0A, 0x0F, 0x0E, 0x0D, 0, 0,                            // bottom row, padded
+        0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0, 0};                           // top row
+    EXPECT_EQ(fileBytes(dir / "out.bmp"),
+              std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+}
+
+TEST(SaveBmpFile, RoundTripsEveryRowPadding) {
+    ScratchFolder dir;
+    for (std::int32_t w = 1; w <= 5; ++w) {
+        for (std::int32_t h : {1, 3}) {
+            const Picture p = pattern(w, h);
+            saveBmpFile(p, dir / "out.bmp", "out.bmp");
+            const std::string file = fileBytes(dir / "out.bmp");
+            EXPECT_EQ(file.size(), 54 + static_cast<std::size_t>((w * 3 + 3) / 4 * 4 * h));
+            const Picture back = decodeBmp(file);
+            EXPECT_EQ(back.width, w);
+            EXPECT_EQ(back.height, h);
+            EXPECT_EQ(back.pixels, p.pixels) << w << " x " << h;
+        }
+    }
+}
+
+TEST(SaveBmpFile, An8KPictureRoundTrips) {
+    ScratchFolder dir;
+    const Picture p = pattern(7680, 4320);
+    saveBmpFile(p, dir / "8k.bmp", "8k.bmp");
+    EXPECT_EQ(loadBmpFile(dir / "8k.bmp", "8k.bmp").pixels, p.pixels);
+}
+
+TEST(SaveBmpFile, ReplacesAnOldFileAndKeepsItsMode) {
+    ScratchFolder dir;
+    const std::string target = dir / "RIMOK00.BMP";
+    writeFileBytes(target, "old content");
+    ::chmod(target.c_str(), 0640);
+    saveBmpFile(pattern(3, 2), target, "RIMOK00.BMP");
+    EXPECT_EQ(decodeBmp(fileBytes(target)).pixels, pattern(3, 2).pixels);
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"});
+}
+
+// Whatever byte a save stops at, the old file stays whole, nothing else is left behind, and the
+// message is the stream write error.
+TEST(SaveBmpFile, StoppedAtEveryByteKeepsTheOldFile) {
+    ScratchFolder dir;
+    const std::string target = dir / "RIMOK00.BMP";
+    saveBmpFile(pattern(2, 2), target, "RIMOK00.BMP");
+    const std::string old = fileBytes(target);
+    const Picture next = pattern(5, 3);
+    const std::size_t size = 54 + 16 * 3;
+    for (std::size_t limit = 0; limit <= size; ++limit) {
+        const std::string outcome = faults::runInChildWithFileSizeLimit(
+            limit, [&] { return messageOf([&] { saveBmpFile(next, target, "RIMOK00.BMP"); }); });
+        if (limit == size) {
+            EXPECT_EQ(outcome, "(no error)");
+            EXPECT_EQ(decodeBmp(fileBytes(target)).pixels, next.pixels);
+            break;
+        }
+        EXPECT_EQ(outcome, msg::kStreamWriteError) << "limit " << limit;
+        EXPECT_EQ(fileBytes(target), old) << "limit " << limit;
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"}) << "limit " << limit;
+    }
+}
+
+// A real full file system: a small tmpfs filled almost to the brim before the save.
+TEST(SaveBmpFile, FullDiskKeepsTheOldFile) {
+    ScratchFolder dir;
+    const std::string mountPoint = dir / "disk";
+    std::filesystem::create_directory(mountPoint);
+    const std::string outcome = runOnSmallTmpfs(mountPoint, 256 * 1024, [&] {
+        const std::string target = mountPoint + "/RIMOK00.BMP";
+        saveBmpFile(pattern(4, 4), target, "RIMOK00.BMP");
+        const std::string old = fileBytes(target);
+        // Fill what is left, then leave a few pages free: less than the new picture needs.
+        {
+            std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size())) {
+            }
+        }
+        std::filesystem::resize_file(mountPoint + "/filler",
+                                     std::filesystem::file_size(mountPoint + "/filler") - 16384);
+        std::string report = messageOf([&] { saveBmpFile(pattern(200, 200), target, "RIMOK00.BMP"); });
+        report += fileBytes(target) == old ? "|old whole" : "|old changed";
+        for (const auto& name : namesIn(mountPoint)) {
+            report += "|" + name;
+        }
+        return report;
+    });
+    if (outcome == kCannotMount) {
+        GTEST_SKIP() << outcome;
+    }
+    EXPECT_EQ(outcome, std::string(msg::kStreamWriteError) + "|old whole|RIMOK00.BMP|filler");
+}
+
+TEST(SaveBmpFile, CannotCreateNamesTheShownPath) {
+    ScratchFolder dir;
+    const std::string shown = "/shown/RIMOK00.BMP";
+    const std::string expected = formatMessage(msg::kCannotCreate, shown);
+    std::filesystem::create_directory(dir / "RIMOK00.BMP");
+    EXPECT_EQ(messageOf([&] { saveBmpFile(pattern(1, 1), dir / "RIMOK00.BMP", shown); }), expected);
+    EXPECT_EQ(messageOf([&] { saveBmpFile(pattern(1, 1), dir / "no-such-folder/RIMOK00.BMP", shown); }),
+              expected);
+
+    // A read-only folder, met by an ordinary user: root would write there regardless.
+    const std::string locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    writeFileBytes(locked + "/RIMOK00.BMP", "old");
+    ::chmod(locked.c_str(), 0555);
+    EXPECT_EQ(faults::runAsUnprivileged([&] {
+                  return messageOf([&] { saveBmpFile(pattern(1, 1), locked + "/RIMOK00.BMP", shown); });
+              }),
+              expected);
+    EXPECT_EQ(fileBytes(locked + "/RIMOK00.BMP"), "old");
+    EXPECT_EQ(namesIn(locked), std::set<std::string>{"RIMOK00.BMP"});
+}
+
+}  // namespace
+}  // namespace rimok

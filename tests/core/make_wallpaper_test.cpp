@@ -1,0 +1,278 @@
+#include "wallpaper/make_wallpaper.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "settings/settings.h"
+#include "settings/world.h"
+#include "tests/core/bmp_test_support.h"
+#include "wallpaper/canvas.h"
+#include "wallpaper/installer.h"
+#include "wallpaper/screen.h"
+
+namespace rimok {
+namespace {
+
+// Builders, scratch folders and the fault-meeting child process.
+using namespace rimok::testing;
+
+// Records what the maker asks of the surface. Text out inverts the pixel at its corner, so that
+// drawing over an earlier strip would show in the saved file.
+class RecordingCanvas : public Canvas {
+  public:
+    RecordingCanvas(std::vector<std::string>& calls, Picture& picture) : calls_(calls), picture_(picture) {}
+    void setTransparentBackground() override { calls_.push_back("transparent"); }
+    void setFontName(const Text& name) override { calls_.push_back("name " + name.bytes()); }
+    void setFontSize(std::int16_t points) override { calls_.push_back("size " + std::to_string(points)); }
+    void setFontStyle(std::uint8_t bits) override { calls_.push_back("style " + std::to_string(bits)); }
+    void setFontColor(Colour colour) override { calls_.push_back("colour " + std::to_string(colour)); }
+    int textWidth(const Text& text) override { return 8 * static_cast<int>(text.size()); }
+    int textHeight(const Text&) override { return 16; }
+    void textOut(int x, int y, const Text& text) override {
+        calls_.push_back("text " + text.bytes());
+        if (x >= 0 && y >= 0 && x < picture_.width && y < picture_.height) {
+            picture_.at(x, y) ^= 0x00FFFFFF;
+        }
+    }
+
+  private:
+    std::vector<std::string>& calls_;
+    Picture& picture_;
+};
+
+class RecordingInstaller : public WallpaperInstaller {
+  public:
+    InstallResult installWallpaper(const std::string& path) override {
+        paths.push_back(path);
+        return {status, status == InstallStatus::Applied ? "" : "refused by the test"};
+    }
+    std::vector<std::string> paths;
+    InstallStatus status = InstallStatus::Applied;
+};
+
+std::string base24(std::int32_t w, std::int32_t h) {
+    BmpFile f;
+    f.width = w;
+    f.height = h;
+    std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(h));
+    for (std::int32_t y = 0; y < h; ++y) {
+        for (std::int32_t x = 0; x < w; ++x) {
+            rows[static_cast<std::size_t>(y)].push_back(static_cast<std::uint32_t>(x * 40 + y * 3) << 8 |
+                                                        0x400000);
+        }
+    }
+    f.pixels = packRows(24, rows);
+    return f.build();
+}
+
+class Maker : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        World world;
+        world.screen = &screen;
+        world.installer = &installer;
+        world.iniOverride = dir / "RIMOK.INI";
+        world.canvasFor = [this](Picture& picture) {
+            return std::make_unique<RecordingCanvas>(calls, picture);
+        };
+        StartUp(std::move(world));
+        InitDefaults();
+        Settings.FntName = "Arial";
+        Settings.FntSize = 14;
+        Settings.FntStyl = fsBold | fsItalic;
+    }
+
+    // Sets OrgPath to `name` in the scratch folder, writing `bytes` there unless told not to.
+    std::string useBase(const std::string& name, const std::optional<std::string>& bytes) {
+        const std::string path = dir / name;
+        if (bytes) {
+            writeFileBytes(path, *bytes);
+        }
+        Settings.OrgPath = Text(path);
+        return path;
+    }
+
+    ScratchFolder dir;
+    FixedScreen screen{64, 48};
+    RecordingInstaller installer;
+    std::vector<std::string> calls;
+};
+
+struct FailureCase {
+    const char* name;
+    const char* base;                  // in the scratch folder; empty: OrgPath stays empty
+    std::optional<std::string> bytes;  // the file's content; none: no file (a folder when the name ends in /)
+    const char* pattern;
+    bool namesThePath;  // the message names OrgPath; else it takes `argument`
+    const char* argument;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MakerFails : public Maker, public ::testing::WithParamInterface<FailureCase> {};
+
+// Every failure before the save leaves no picture behind and the desktop untouched.
+TEST_P(MakerFails, BeforeAnythingIsWritten) {
+    const FailureCase& c = GetParam();
+    std::string shown;
+    if (*c.base != '\0') {
+        shown = useBase(c.base, c.bytes);
+        if (shown.back() == '/') {
+            std::filesystem::create_directory(shown);
+            shown.pop_back();
+            Settings.OrgPath = Text(shown);
+        }
+    }
+    const std::string expected = formatMessage(c.pattern, c.namesThePath ? shown : c.argument);
+    EXPECT_EQ(messageOf(MakeWallpaper), expected);
+    EXPECT_EQ(namesIn(dir.path()).count("RIMOK00.BMP"), 0u);
+    EXPECT_EQ(namesIn(dir.path()).count("RIMOK.INI"), 0u);
+    EXPECT_TRUE(installer.paths.empty());
+}
+
+const std::string kBmp = base24(3, 2);
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMessage, MakerFails,
+    ::testing::Values(
+        FailureCase{"EmptyOrgPath", "", std::nullopt, msg::kUnknownExtension, false, ""},
+        FailureCase{"FourCharacterExtension", "SEA.JPEG", kBmp, msg::kUnknownExtension, false, ""},
+        FailureCase{"OtherExtensionUpperCased", "sea.png", kBmp, msg::kUnknownExtension, false, "PNG"},
+        FailureCase{"NoExtension", "SEA", kBmp, msg::kUnknownExtension, false, ""},
+        FailureCase{"IconInLowerCase", "sea.ico", "icon bytes", msg::kNotABitmap, false, ""},
+        FailureCase{"Metafile", "SEA.WMF", "metafile bytes", msg::kNotABitmap, false, ""},
+        FailureCase{"MissingIcon", "gone.ico", std::nullopt, msg::kCannotOpen, true, ""},
+        FailureCase{"MissingBitmap", "gone.bmp", std::nullopt, msg::kCannotOpen, true, ""},
+        FailureCase{"FolderNamedLikeABitmap", "folder.bmp/", std::nullopt, msg::kCannotOpen, true, ""},
+        FailureCase{"NotABitmapInside", "bad.bmp", "BM but nothing more", msg::kInvalidBitmap, false, ""},
+        FailureCase{"V5Header", "v5.Bmp",
+                    [] {
+                        BmpFile f;
+                        f.headerSize = 124;
+                        f.pixels = packRows(24, {{0}});
+                        return f.build();
+                    }(),
+                    msg::kInvalidBitmap, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Maker, OutputFolderNotWritable) {
+    const std::string locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    useBase("locked/SEA.BMP", kBmp);
+    ::chmod(locked.c_str(), 0555);
+    // As an ordinary user: root writes into a read-only folder regardless.
+    const std::string outcome = faults::runAsUnprivileged(
+        [&] { return messageOf(MakeWallpaper) + "|" + std::to_string(installer.paths.size()); });
+    EXPECT_EQ(outcome, formatMessage(msg::kCannotCreate, locked + "/RIMOK00.BMP") + "|0");
+    EXPECT_EQ(namesIn(locked), std::set<std::string>{"SEA.BMP"});
+}
+
+TEST_F(Maker, WithoutAStripSavesTheBasePictureAndInstallsIt) {
+    useBase("sea.bmp", kBmp);
+    Settings.PrntPos = 4;  // only a hand-edited settings file holds this
+    MakeWallpaper();
+    EXPECT_EQ(calls, (std::vector<std::string>{"transparent", "name Arial", "size 14", "style 3"}));
+    EXPECT_EQ(loadBmpFile(dir / "RIMOK00.BMP", "").pixels, decodeBmp(kBmp).pixels);
+    EXPECT_EQ(installer.paths, std::vector<std::string>{dir / "RIMOK00.BMP"});
+}
+
+TEST_F(Maker, AnInstallerThatFailsIsReportedAfterTheSave) {
+    useBase("SEA.BMP", kBmp);
+    installer.status = InstallStatus::Unsupported;
+    EXPECT_EQ(messageOf(MakeWallpaper), formatMessage(msg::kCannotInstall, dir / "RIMOK00.BMP"));
+    EXPECT_EQ(loadBmpFile(dir / "RIMOK00.BMP", "").pixels, decodeBmp(kBmp).pixels);
+}
+
+// Each run starts from a fresh load of the base picture, never from the last run's drawing.
+TEST_F(Maker, MakingTwiceGivesTheSameFile) {
+    useBase("SEA.BMP", base24(80, 60));
+    MakeWallpaper();
+    const std::string first = fileBytes(dir / "RIMOK00.BMP");
+    MakeWallpaper();
+    EXPECT_EQ(fileBytes(dir / "RIMOK00.BMP"), first);
+    EXPECT_EQ(installer.paths.size(), 2u);
+}
+
+// The base picture is read whole before the output replaces it.
+TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
+    const std::string path = useBase("RIMOK00.BMP", base24(80, 60));
+    for (int run = 0; run < 2; ++run) {
+        MakeWallpaper();
+        const Picture made = loadBmpFile(path, path);
+        EXPECT_EQ(made.width, 80);
+        EXPECT_EQ(made.height, 60);
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"RIMOK.INI", "RIMOK00.BMP"}));
+    EXPECT_EQ(installer.paths, (std::vector<std::string>{path, path}));
+}
+
+TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
+    useBase("SEA.BMP", kBmp);
+    Settings.PrntPos = 4;
+    MakePicture(dir / "out.bmp", "out.bmp");
+    EXPECT_EQ(loadBmpFile(dir / "out.bmp", "").pixels, decodeBmp(kBmp).pixels);
+    EXPECT_FALSE(std::filesystem::exists(dir / "RIMOK00.BMP"));
+    EXPECT_TRUE(installer.paths.empty());
+}
+
+struct PathCase {
+    std::string orgPath;
+    std::string wallpaperPath;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.orgPath; }
+};
+
+class WallpaperPathFor : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(WallpaperPathFor, FolderOfTheBasePicture) {
+    StartUp(World{});
+    Settings.OrgPath = Text(GetParam().orgPath);
+    EXPECT_EQ(WallpaperPath().bytes(), GetParam().wallpaperPath);
+}
+
+// "\" and ":" are ordinary file-name characters here; only "/" ends a folder.
+INSTANTIATE_TEST_SUITE_P(Cases, WallpaperPathFor,
+                         ::testing::Values(PathCase{"/home/u/SEA.BMP", "/home/u/RIMOK00.BMP"},
+                                           PathCase{"SEA.BMP", "RIMOK00.BMP"}, PathCase{"", "RIMOK00.BMP"},
+                                           PathCase{"/SEA.BMP", "/RIMOK00.BMP"},
+                                           PathCase{"A:SEA.BMP", "RIMOK00.BMP"},
+                                           PathCase{"C:\\WINDOWS\\SEA.BMP", "RIMOK00.BMP"},
+                                           // 表 is 0x95 0x5C; the folder ends at the "/" after it.
+                                           PathCase{"/p/\x95\x5C/SEA.BMP", "/p/\x95\x5C/RIMOK00.BMP"},
+                                           PathCase{"/" + std::string(242, 'd') + "/S.BMP",
+                                                    "/" + std::string(242, 'd') + "/RIMOK00.BMP"}));
+
+TEST(WallpaperPath, OneByteTooLongIsAnErrorNamingThePath) {
+    StartUp(World{});
+    const std::string folder = "/" + std::string(243, 'd') + "/";
+    Settings.OrgPath = Text(folder + "S.BMP");
+    const std::string full = folder + "RIMOK00.BMP";
+    ASSERT_EQ(full.size(), 256u);
+    EXPECT_EQ(messageOf([] { WallpaperPath(); }), formatMessage(msg::kPathTooLong, full));
+}
+
+struct ExtensionCase {
+    std::string path;
+    std::string extension;
+    friend void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.path; }
+};
+
+class ExtensionOf : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ExtensionOf, AsTheLoaderSeesIt) {
+    EXPECT_EQ(PictureExtension(Text(GetParam().path)).bytes(), GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionOf,
+                         ::testing::Values(ExtensionCase{"/a/sea.bmp", "BMP"},
+                                           ExtensionCase{"/a/SEA.BMP", "BMP"},
+                                           ExtensionCase{"/a/Sea.Ico", "ICO"},
+                                           ExtensionCase{"a.b.wmf", "WMF"}, ExtensionCase{"/a/SEA.JPEG", ""},
+                                           ExtensionCase{"/a/SEA.", ""}, ExtensionCase{"/a/SEA", ""},
+                                           ExtensionCase{"/a.bmp/SEA", ""}, ExtensionCase{"/a/.bmp", "BMP"},
+                                           ExtensionCase{"x.j", "J"},
+                                           // A double-byte character is kept as it is, never upper-cased.
+                                           ExtensionCase{"x.\x82\x61", "\x82\x61"}, ExtensionCase{"", ""}));
+
+}  // namespace
+}  // namespace rimok

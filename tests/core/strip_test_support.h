@@ -1,0 +1,86 @@
+#pragma once
+// Shared by the date, holiday, day colour and strip tests: a start of the program on a chosen day,
+// and a drawing surface that records what is drawn.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "settings/settings.h"
+#include "settings/world.h"
+#include "wallpaper/canvas.h"
+#include "wallpaper/drawing_surface.h"
+#include "wallpaper/screen.h"
+
+namespace rimok::testing {
+
+// Stands in for the real text renderer: these tests are about where and in which colour the numbers
+// go, not about a font's pixels. Every character is 8 wide and every text 19 high, except that the
+// width of "29" can be set on its own.
+class RecordingCanvas : public Canvas {
+  public:
+    struct Drawn {
+        int x;
+        int y;
+        std::string text;
+        Colour colour;
+    };
+
+    int widthOf29 = 16;
+    int height = 19;
+    Colour colour = 0x7EADBEEF;  // no setting has this value: a number drawn before any colour shows
+    std::vector<Drawn> drawn;
+
+    void setTransparentBackground() override {}
+    void setFontName(const Text&) override {}
+    void setFontSize(std::int16_t) override {}
+    void setFontStyle(std::uint8_t) override {}
+    void setFontColor(Colour c) override { colour = c; }
+    int textWidth(const Text& text) override {
+        return text == Text("29") ? widthOf29 : 8 * static_cast<int>(text.size());
+    }
+    int textHeight(const Text&) override { return height; }
+    void textOut(int x, int y, const Text& text) override { drawn.push_back({x, y, text.bytes(), colour}); }
+};
+
+// The program as started on that day with that short date form: TodayText made by InitDefaults, a
+// 640 x 480 screen and a recording canvas as the drawing surface.
+class ProgramStartedOn {
+  public:
+    explicit ProgramStartedOn(LocalDate today, const char* shortDateForm = "yy/MM/dd",
+                              const char* separator = "/") {
+        World world;
+        world.today = today;
+        world.shortDateForm = shortDateForm;
+        world.dateSeparator = separator;
+        world.screen = &screen;
+        StartUp(std::move(world));
+        InitDefaults();
+        auto owned = std::make_unique<RecordingCanvas>();
+        canvas = owned.get();
+        SetDrawingSurface(std::move(owned));
+    }
+    ~ProgramStartedOn() {
+        SetDrawingSurface(nullptr);
+        MutableWorld().screen = nullptr;
+    }
+    ProgramStartedOn(const ProgramStartedOn&) = delete;
+    ProgramStartedOn& operator=(const ProgramStartedOn&) = delete;
+
+    FixedScreen screen{640, 480};
+    RecordingCanvas* canvas = nullptr;
+};
+
+// The message of the RimokError that the call throws; empty when it throws none.
+inline std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RimokError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+}  // namespace rimok::testing

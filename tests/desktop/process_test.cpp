@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/desktop/backdrop_properties.h"
+#include "platform/desktop/processes.h"
+#include "platform/desktop/run_command.h"
+
+namespace rimok {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = CommandResult::Outcome;
+
+TEST(RunCommand, HandsEveryArgumentOverVerbatim) {
+    const std::vector<std::string> hostile = {"it's", "\"q\"", "a\\b",       "$(touch x)", "`id`",   "a;b",
+                                              "#c",   "100%",  "two\nlines", "-n",         "日本語", ""};
+    std::vector<std::string> argv = {"printf", "%s\\0"};
+    argv.insert(argv.end(), hostile.begin(), hostile.end());
+    const auto run = runCommand(argv, 5s);
+    ASSERT_TRUE(run.succeeded()) << run.describe("printf");
+    std::string expected;
+    for (const auto& arg : hostile) {
+        expected += arg + '\0';
+    }
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST(RunCommand, ReportsExitCodeAndStderr) {
+    const auto run = runCommand({"sh", "-c", "echo broken >&2; exit 3"}, 5s);
+    EXPECT_EQ(run.outcome, Outcome::Exited);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.describe("sh"), "sh: exited with 3: broken");
+}
+
+TEST(RunCommand, StdinIsEmpty) {
+    const auto run = runCommand({"cat"}, 5s);
+    EXPECT_TRUE(run.succeeded());
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(RunCommand, TimeOutEndsTheWholeGroup) {
+    const auto start = std::chrono::steady_clock::now();
+    // The child's own child keeps the pipe open: killing only the first would leave us waiting.
+    const auto run = runCommand({"sh", "-c", "sleep 30 & sleep 30"}, 300ms);
+    EXPECT_EQ(run.outcome, Outcome::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(RunCommand, CaptureIsBounded) {
+    const auto run = runCommand({"head", "-c", "1000000", "/dev/zero"}, 10s);
+    EXPECT_TRUE(run.succeeded());
+    EXPECT_EQ(run.out.size(), kCaptureLimit);
+}
+
+TEST(RunCommand, MissingProgramIsNotStarted) {
+    const auto run = runCommand({"rimok-no-such-program"}, 5s);
+    EXPECT_EQ(run.outcome, Outcome::NotStarted);
+}
+
+struct InstanceCase {
+    std::vector<std::string> args;
+    bool expected;
+};
+
+TEST(IsDesktopInstance, NeedsTheProgramAndItsDesktopOption) {
+    const InstanceCase cases[] = {
+        {{"pcmanfm-qt", "--desktop", "--profile=lxqt"}, true},
+        {{"/usr/bin/pcmanfm-qt", "--profile=lxqt", "--desktop"}, true},
+        {{"pcmanfm-qt", "--desktop=on"}, true},
+        {{"pcmanfm-qt"}, false},
+        {{"pcmanfm-qt", "--desktop-off"}, false},
+        {{"pcmanfm", "--desktop"}, false},  // the other file manager
+        {{"sh", "pcmanfm-qt", "--desktop"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) {
+            line += a + ' ';
+        }
+        EXPECT_EQ(isDesktopInstance(c.args, "pcmanfm-qt"), c.expected) << line;
+    }
+}
+
+TEST(IsBackdropImageProperty, MatchesEveryMonitorAndWorkspace) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/backdrop/screen0/monitor0/workspace0/last-image", true},
+        {"/backdrop/screen0/monitorHDMI-1/workspace3/last-image", true},
+        {"/backdrop/screen1/monitoreDP-1/workspace12/last-image", true},
+        {"/backdrop/screen0/monitor0/workspace0/image-style", false},
+        {"/backdrop/screen0/monitor0/last-image", false},
+        {"/backdrop/screen0/monitor/workspace0/last-image", false},
+        {"/backdrop/screenA/monitor0/workspace0/last-image", false},
+        {"/backdrop/screen0/monitor0/workspace0/last-image/x", false},
+        {"/other/screen0/monitor0/workspace0/last-image", false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(isBackdropImageProperty(name), expected) << name;
+    }
+}
+
+}  // namespace
+}  // namespace rimok

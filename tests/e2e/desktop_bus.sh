@@ -1,0 +1,14 @@
+# Sourced first by the desktop tests that need a session bus: re-runs the calling script inside a
+# private one. The bus's services (dconf-service, xfconfd) take their store's folder and the runtime
+# folder they flag changes in from the bus's environment, so both are made fresh before it starts.
+if [ -z "${RIMOK_IN_SESSION:-}" ]; then
+    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 0; }
+    XDG_CONFIG_HOME=$(mktemp -d /tmp/rimok-bus.XXXXXX)
+    XDG_RUNTIME_DIR=$XDG_CONFIG_HOME/run
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_CONFIG_HOME XDG_RUNTIME_DIR
+    RIMOK_IN_SESSION=1 dbus-run-session -- bash "$0" 2> >(grep -v -e 'Failed to set fd limit' -e 'Name org.xfce.Xfconf lost' >&2)
+    status=$?
+    rm -rf "$XDG_CONFIG_HOME"
+    exit $status
+fi

@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# rimok-render as a black box: exit codes, stdout, stderr and the files it writes, with no display at
+# all (it must choose the offscreen platform itself) and once under a real X server.
+
+set -u
+RENDER="${RIMOK_BUILD_DIR:?}/rimok-render"
+CONVERT=/usr/bin/convert
+work=$(mktemp -d)
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+
+# A bare machine: no display, no settings of the user's, the default date form.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM RIMOK_INI RIMOK_SHORT_DATE RIMOK_DATE_SEPARATOR \
+    DBUS_SESSION_BUS_ADDRESS XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME" "$work/pics"
+
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); echo "ok - $1"; }
+not_ok() {
+    failed=$((failed + 1))
+    echo "not ok - $1"
+    echo "  exit code: $rc"
+    sed 's/^/  stdout: /' "$work/stdout" | head -20
+    sed 's/^/  stderr: /' "$work/stderr" | head -20
+}
+# check NAME CONDITION...: the condition is a command run as it stands.
+check() {
+    local name=$1
+    shift
+    if "$@"; then ok "$name"; else not_ok "$name"; fi
+}
+
+# run [VAR=value...] -- ARGS...: rimok-render with those variables set; fills rc, out, err.
+run() {
+    local vars=()
+    while [ "$1" != "--" ]; do vars+=("$1"); shift; done
+    shift
+    env ${vars[@]+"${vars[@]}"} "$RENDER" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
+    rc=$?
+    out=$(cat "$work/stdout")
+    err=$(cat "$work/stderr")
+}
+
+# A settings file in code page 932 from UTF-8 lines.
+write_ini() {
+    local file=$1
+    shift
+    printf '%s\r\n' "[RIMOK]" "$@" | iconv -f UTF-8 -t CP932 >"$file"
+}
+
+# The number of pixels in which two pictures differ.
+pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+"$CONVERT" -size 640x480 xc:'#102030' BMP3:"$work/pics/dark.bmp"
+"$CONVERT" -size 800x600 xc:'#203040' BMP3:"$work/pics/sea.bmp"
+no_ini="$work/none.ini"
+
+# --- usage ------------------------------------------------------------------------------------------
+
+run -- --help
+check "--help prints the usage to stdout" [ "$rc" = 0 -a -z "$err" ]
+check "--help names every option" grep -q -- '--print-settings' "$work/stdout"
+run -- --version
+check "--version" [ "$rc" = 0 -a "$out" = "rimok-render 1.0.0" -a -z "$err" ]
+
+while IFS= read -r line; do
+    read -r -a args <<<"$line"
+    run -- "${args[@]}"
+    check "wrong usage: $line" [ "$rc" = 2 -a -z "$out" ]
+    check "wrong usage prints the usage line: $line" grep -q '^usage: rimok-render' "$work/stderr"
+done <<'CASES'
+--bogus
+picture.bmp
+--ini
+--date 1996-02-30
+--date 96-01-15
+--date 1996-1-15
+--screen 640
+--screen 0x480
+--screen 640x-480
+--screen 640x480x1
+--install=yes
+--out=
+CASES
+
+# --- the default settings, no display ------------------------------------------------------------
+
+run -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/out.bmp" --date 1996-01-15 --print-layout
+check "default settings: success" [ "$rc" = 0 -a -z "$err" ]
+check "default settings: 32 lines, the header first" [ "$(wc -l <"$work/stdout")" = 32 ]
+check "no display: the screen is the base picture's size" grep -q '^screen=640x480 halfwidth=[0-9]* halfheight=[0-9]* height=[0-9]*$' "$work/stdout"
+check "the picture is written, the base picture's size" [ "$(identify -format '%wx%h' "$work/out.bmp" 2>/dev/null)" = 640x480 ]
+check "the settings file is not written" [ ! -e "$no_ini" ]
+
+# The column: right-aligned 20 pixels from the right edge, from 50 down in steps of half the
+# height plus 10; the two-digit numbers half a "29" further left.
+read -r hw hh <<<"$(sed -n '1s/.*halfwidth=\([0-9]*\) halfheight=\([0-9]*\).*/\1 \2/p' "$work/stdout")"
+layout_ok=true
+for day in $(seq 1 31); do
+    x=$((640 - hw - 20 - (day >= 10 ? hw : 0)))
+    y=$(((day - 1) * (hh + 10) + 50))
+    grep -q "^day=$day x=$x y=$y width=[0-9]* colour=" "$work/stdout" || { layout_ok=false; echo "  day $day: want x=$x y=$y"; }
+done
+check "every day at its place in the column" $layout_ok
+check "the day colours by name" grep -q '^day=1 .* colour=clFuchsia$' "$work/stdout"
+check "today in its colour" grep -q '^day=15 .* colour=clYellow$' "$work/stdout"
+check "days in order" [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "$(seq -s ' ' 1 31) " ]
+
+run -- --ini "$no_ini" --base "$work/pics/sea.bmp" --date 1996-01-15
+check "without --out the picture goes beside the base picture" [ "$rc" = 0 -a -z "$out$err" -a -f "$work/pics/RIMOK00.BMP" ]
+check "it has the base picture's size" [ "$(identify -format '%wx%h' "$work/pics/RIMOK00.BMP" 2>/dev/null)" = 800x600 ]
+
+run -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/far.bmp" --screen 1600x1200 --print-layout
+check "--screen: the strip is placed for that screen" grep -q '^screen=1600x1200 ' "$work/stdout"
+check "--screen: a strip beyond the picture leaves it as it was" [ "$rc" = 0 -a "$(pixels_differing "$work/far.bmp" "$work/pics/dark.bmp")" = 0 ]
+
+# --- errors ------------------------------------------------------------------------------------------
+
+# expect_error NAME MESSAGE [VAR=value...] -- ARGS...: exit 1 and the message, with "。", on stderr.
+expect_error() {
+    local name=$1 message=$2
+    shift 2
+    run "$@"
+    check "$name: exit 1 and the message" [ "$rc" = 1 -a "$(tail -n 1 "$work/stderr")" = "$message。" ]
+}
+
+printf 'not a picture' >"$work/pics/broken.bmp"
+printf 'icon' >"$work/pics/logo.ico"
+expect_error "missing base picture" "ファイル $work/pics/none.bmp は開けません" \
+    -- --ini "$no_ini" --base "$work/pics/none.bmp" --out "$work/e1.bmp"
+check "missing base picture: nothing written" [ ! -e "$work/e1.bmp" ]
+expect_error "base picture with a four-letter extension" "拡張子 . の画像形式は処理できません" \
+    -- --ini "$no_ini" --base "$work/pics/sea.jpeg" --out "$work/e2.bmp"
+expect_error "base picture with an unknown extension" "拡張子 .PNG の画像形式は処理できません" \
+    -- --ini "$no_ini" --base "$work/pics/sea.png" --out "$work/e2.bmp"
+expect_error "no base picture chosen" "拡張子 . の画像形式は処理できません" \
+    -- --ini "$no_ini" --out "$work/e2.bmp"
+expect_error "an icon as base picture" "ビットマップを持っている時のみイメージの変更が可能です" \
+    -- --ini "$no_ini" --base "$work/pics/logo.ico" --out "$work/e2.bmp"
+expect_error "a broken bitmap" "ビットマップイメージが不正です" \
+    -- --ini "$no_ini" --base "$work/pics/broken.bmp" --out "$work/e2.bmp"
+check "no picture written on a base picture error" [ ! -e "$work/e2.bmp" ]
+expect_error "a base path with no code page 932 form" \
+    "パス $work/pics/😀.bmp にはシフトJISで書けない文字があるので使えません" \
+    -- --ini "$no_ini" --base "$work/pics/😀.bmp" --out "$work/e2.bmp"
+long="$work/pics/$(printf 'a%.0s' $(seq 1 300)).bmp"
+expect_error "a base path over 255 bytes" "パス $long は 255 バイトを超えるので使えません" \
+    -- --ini "$no_ini" --base "$long" --out "$work/e2.bmp"
+expect_error "an output file that cannot be created" "ファイル $work/no/such/folder.bmp を作成できません" \
+    -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/no/such/folder.bmp"
+
+# A date form that does not give yy/MM/dd: the strip stops before its first day, after the layout's
+# header.
+expect_error "short date form m/d/yy" "'1/' は整数ではありません" \
+    RIMOK_SHORT_DATE=m/d/yy -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/e3.bmp" \
+    --date 1996-01-15 --print-layout
+check "short date form m/d/yy: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
+check "short date form m/d/yy: nothing written" [ ! -e "$work/e3.bmp" ]
+expect_error "a separator the form does not use" "'96-01-01' は日付ではありません" \
+    RIMOK_SHORT_DATE=yy-MM-dd -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/e3.bmp" \
+    --date 1996-01-15 --print-layout
+check "a separator the form does not use: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
+
+expect_error "installing without a desktop" "壁紙 $work/inst.bmp を設定できません" \
+    -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/inst.bmp" --install
+check "installing without a desktop: the picture is still made" [ -f "$work/inst.bmp" ]
+
+# --- settings read from the file ---------------------------------------------------------------------
+
+# The main window's scroll bars bring distances above their maxima down, and leave negative ones.
+write_ini "$work/limits.ini" PRNTPOS=0 Y_SPACE=450 X_SPACE=-5 DAYCLAR=31 FNTSIZE=12 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" MAKDATE=96/01/14 NORDAYC=clWhite SATDAYC=\$00C0FFEE SUNDAYC=clRed \
+    HOLDAYC=clFuchsia TDYDAYC=clYellow NOTODAY=1 FNTSTYL=3 HOLDY01=7 HOLDY02= HOLDY03= HOLDY04= HOLDY05= \
+    HOLDY06= HOLDY07= HOLDY08= HOLDY09= HOLDY10= HOLDY11= "HOLDY12=24 25"
+sum_before=$(md5sum <"$work/limits.ini")
+run -- --ini "$work/limits.ini" --date 1996-01-15 --print-settings
+check "--print-settings: success" [ "$rc" = 0 -a -z "$err" ]
+expected_settings="PRNTPOS=0
+Y_SPACE=400
+X_SPACE=-5
+DAYCLAR=30
+FNTSIZE=12
+FNTNAME=ＭＳ ゴシック
+ORGPATH=$work/pics/dark.bmp
+MAKDATE=96/01/15
+NORDAYC=clWhite
+SATDAYC=\$00C0FFEE
+SUNDAYC=clRed
+HOLDAYC=clFuchsia
+TDYDAYC=clYellow
+NOTODAY=1
+FNTSTYL=3
+HOLDY01=7
+HOLDY02=
+HOLDY03=
+HOLDY04=
+HOLDY05=
+HOLDY06=
+HOLDY07=
+HOLDY08=
+HOLDY09=
+HOLDY10=
+HOLDY11=
+HOLDY12=24 25
+INIPATH=$work/limits.ini
+TODAY=96/01/15
+LASTMAKDATE=96/01/14"
+check "--print-settings: every field, the window's limits applied" [ "$out" = "$expected_settings" ]
+
+run -- --ini "$work/limits.ini" --out "$work/limits.bmp" --date 1996-01-15 --print-layout
+check "settings from the file: success" [ "$rc" = 0 -a -z "$err" ]
+check "settings from the file: the file is left as it was" [ "$(md5sum <"$work/limits.ini")" = "$sum_before" ]
+hh12=$(sed -n '1s/.*halfheight=\([0-9]*\) .*/\1/p' "$work/stdout")
+check "settings from the file: the column at the left, the limited distances" \
+    grep -q "^day=2 x=-5 y=$((400 + hh12 + 30)) width=" "$work/stdout"
+check "settings from the file: Saturdays in the stored colour" grep -q '^day=6 .* colour=\$00C0FFEE$' "$work/stdout"
+check "settings from the file: today not marked" grep -q '^day=15 .* colour=clFuchsia$' "$work/stdout"
+
+# A holiday list with two blanks in a row: the days before the empty piece is reached are drawn.
+write_ini "$work/blanks.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY07=1 2 3 4 5  7"
+expect_error "a holiday list with two blanks in a row" "'' は整数ではありません" \
+    -- --ini "$work/blanks.ini" --out "$work/e4.bmp" --date 1996-07-10 --print-layout
+check "two blanks in a row: the header and the five days before" \
+    [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "1 2 3 4 5 " ]
+check "two blanks in a row: nothing written" [ ! -e "$work/e4.bmp" ]
+
+write_ini "$work/wide.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY03=１５"
+expect_error "full-width digits in a holiday list" "'１５' は整数ではありません" \
+    -- --ini "$work/wide.ini" --out "$work/e5.bmp" --date 1996-03-10 --print-layout
+check "full-width digits: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
+
+# --- with a display ----------------------------------------------------------------------------------
+
+if command -v Xvfb >/dev/null; then
+    exec 3>"$work/display"
+    # -noreset: a server whose last client leaves would reset and drop the background it was given.
+    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    display=":$(cat "$work/display")"
+    run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" --print-layout
+    check "with a display: the strip is placed for the primary screen" grep -q '^screen=1024x768 ' "$work/stdout"
+    check "with a display: success, nothing on stderr" [ "$rc" = 0 -a -z "$err" ]
+    height1=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    # Scaled twice: the screen is still counted in device pixels, and a point is twice as many of them.
+    run DISPLAY="$display" QT_SCALE_FACTOR=2 -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" \
+        --print-layout
+    height2=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    check "scaled display: the screen in device pixels" grep -q '^screen=1024x768 ' "$work/stdout"
+    check "scaled display: the font twice as high" [ "$height2" -ge $((2 * height1 - 3)) -a "$height2" -le $((2 * height1 + 3)) ]
+
+    # A bare X server is a desktop of its own: the picture becomes the root window's background.
+    "$CONVERT" -size 1024x768 xc:'#203040' BMP3:"$work/pics/xga.bmp"
+    run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/xga.bmp" --date 1996-01-15 --install
+    check "--install on a bare X server: success" [ "$rc" = 0 -a -z "$out$err" ]
+    xwd -display "$display" -root -silent | "$CONVERT" xwd:- "$work/root.png"
+    check "--install on a bare X server: the root window shows the picture" \
+        [ "$(pixels_differing "$work/root.png" "$work/pics/RIMOK00.BMP")" = 0 ]
+else
+    echo "ok - with a display # SKIP Xvfb is not installed"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

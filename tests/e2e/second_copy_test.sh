@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A second copy only brings the first copy's main window forward and ends: at once, with exit code 0,
+# without reading settings or making a window, whatever its command line. A copy that was killed
+# leaves nothing that keeps the next one from starting.
+. "$(dirname "$0")/lib.sh"
+e2e_begin
+require_windows
+start_xvfb 1024x768x24
+
+first_prog=$(program_copy "$E2E_WORK/first")
+start_program first "$first_prog"
+main=$(wait_for_window RIMOK 15) || fail "the first copy shows no main window"
+
+# Another client takes the focus away from the first copy.
+start_program other xlogo -geometry 200x200+0+0
+other=$(wait_for_window xlogo 10) || fail "xlogo did not start"
+xdotool windowfocus --sync "$other"
+[ "$(xdotool getwindowfocus)" = "$other" ] || fail "could not move the focus away"
+
+# The second copy lives elsewhere, and its settings file is a FIFO: reading it would block forever,
+# so ending at all shows that it was never read. "-e" would ask for an unattended run.
+second_prog=$(program_copy "$E2E_WORK/second")
+mkfifo "$E2E_WORK/second/RIMOK.INI"
+windows_before=$(xdotool search --name '' | sort)
+started=$(now_ms)
+start_program second "$second_prog" -e
+wait_for_exit "$second" 5 || fail "the second copy did not end"
+elapsed=$(($(now_ms) - started))
+[ "$EXIT_CODE" = 0 ] || fail "the second copy ended with $EXIT_CODE"
+[ "$elapsed" -lt 2000 ] || fail "the second copy took $elapsed ms to end"
+kill -0 "$first" 2>/dev/null || fail "the first copy ended too"
+
+# The first copy's main window has the focus now.
+focused=""
+for _ in $(seq 40); do
+    focused=$(xdotool getwindowfocus)
+    [ "$focused" = "$main" ] && break
+    sleep 0.05
+done
+[ "$focused" = "$main" ] || fail "focus is on $focused, not on the main window $main"
+[ "$(xdotool search --onlyvisible --name '^RIMOK$' | wc -l)" = 1 ] || fail "more than one RIMOK window"
+windows_after=$(xdotool search --name '' | sort)
+new_windows=$(comm -13 <(echo "$windows_before") <(echo "$windows_after"))
+[ -z "$new_windows" ] || fail "the second copy made windows: $new_windows"
+[ -z "$(ls -A "$E2E_WORK/second" | grep -v -x -e rimok -e RIMOK.INI)" ] || fail "the second copy wrote files"
+[ -p "$E2E_WORK/second/RIMOK.INI" ] || fail "the second copy replaced the settings file"
+[ ! -e "$E2E_WORK/first/RIMOK.INI" ] || fail "a settings file was written"
+
+# Killed: the lock and the socket stay behind. The next copy clears them and runs as the first.
+kill -KILL "$first"
+wait "$first" 2>/dev/null || true
+[ -n "$(ls "$XDG_RUNTIME_DIR"/rimok-*.lock 2>/dev/null)" ] || fail "no lock file was left to clear"
+start_program again "$first_prog"
+again_main=$(wait_for_window RIMOK 15) || fail "after a killed copy, the next one shows no window"
+sleep 1
+kill -0 "$again" 2>/dev/null || fail "after a killed copy, the next one ended"
+start_program third "$second_prog"
+wait_for_exit "$third" 5 || fail "a second copy of the new first copy did not end"
+[ "$EXIT_CODE" = 0 ] || fail "that second copy ended with $EXIT_CODE"
+[ "$(xdotool getwindowfocus)" = "$again_main" ] || fail "the new first copy was not activated"
+pass

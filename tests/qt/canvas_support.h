@@ -1,0 +1,44 @@
+#pragma once
+// What the canvas and golden-picture tests share: a GUI application (fonts need one) and small pictures.
+
+#include <cstdint>
+
+#include "platform/picture.h"
+#include "platform/qt/fonts.h"
+#include "tests/qt/qt_app_for_tests.h"
+
+namespace rimok::testing {
+
+// The test program's one application, with the font substitutions in place before the first of these
+// tests makes a font, as the programs install them at start. The tests run with the offscreen platform.
+inline void ensureGuiApplication() {
+    static const bool substituted = (installFontSubstitutions(), true);
+    (void)substituted;
+    ensureApplication();
+}
+
+// A dark picture whose pixels all differ from their neighbours, so that a pixel left alone is told from
+// one drawn over.
+inline Picture darkPicture(int width, int height) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>((x % 40) << 16 | (y % 40) << 8 | 24);
+        }
+    }
+    return picture;
+}
+
+inline std::uint32_t rgb(int r, int g, int b) {
+    return 0xFF000000u | static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+}
+
+// The day strip's colours are 0x00BBGGRR; pictures hold 0xFFRRGGBB.
+inline std::uint32_t pixelOf(std::int32_t colour) {
+    return rgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+}  // namespace rimok::testing

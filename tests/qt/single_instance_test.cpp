@@ -1,0 +1,300 @@
+// The single-instance rule against the real file system and real local sockets: the private folder,
+// the lock, a copy killed while it ran, and the one-request protocol.
+
+#include "platform/qt/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "tests/qt/qt_app_for_tests.h"
+
+namespace rimok {
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) {
+            old_ = qgetenv(name);
+        }
+        value ? qputenv(name, *value) : qunsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? qputenv(name_, *old_) : qunsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+// Spins the event loop until `done` or the time is up.
+bool waitUntil(const std::function<bool()>& done, int ms = 2000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode;
+}
+
+// --- the private folder -------------------------------------------------------------------------
+
+class RuntimeFolderTest : public ::testing::Test {
+  protected:
+    QTemporaryDir tmp;
+    ScopedEnv noRuntimeDir{"XDG_RUNTIME_DIR", std::nullopt};
+    ScopedEnv tmpDir{"TMPDIR", QFile::encodeName(tmp.path())};
+    QString ours = tmp.path() + QStringLiteral("/rimok-") + QString::number(::getuid());
+};
+
+TEST_F(RuntimeFolderTest, TheSessionsRuntimeFolderIsUsedWhenSet) {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    EXPECT_EQ(runtimeFolder(), tmp.path());
+    EXPECT_FALSE(QFileInfo::exists(ours));
+}
+
+TEST_F(RuntimeFolderTest, WithoutItOurFolderIsMadeUserOnly) {
+    ::umask(0);  // the mask must not be what makes it private
+    const auto folder = runtimeFolder();
+    ::umask(022);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, ours);
+    EXPECT_TRUE(S_ISDIR(modeOf(ours)));
+    EXPECT_EQ(modeOf(ours) & 07777, 0700u);
+    EXPECT_EQ(runtimeFolder(), ours) << "an existing folder of ours is used again";
+}
+
+// Whoever made the folder first, or can write in it, could stand in for the first copy.
+struct Planted {
+    const char* name;
+    std::function<void(const QByteArray& path, const QString& tmp)> plant;
+    const char* reason;
+};
+void PrintTo(const Planted& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RuntimeFolderRefusal : public RuntimeFolderTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(RuntimeFolderRefusal, IsRefusedWithItsReason) {
+    const QByteArray path = QFile::encodeName(ours);
+    GetParam().plant(path, tmp.path());
+    QString why;
+    EXPECT_EQ(runtimeFolder(&why), std::nullopt);
+    EXPECT_TRUE(why.contains(QString::fromUtf8(GetParam().reason))) << why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RuntimeFolderRefusal,
+    ::testing::Values(
+        Planted{"OpenToOthers", [](const QByteArray& p, const QString&) { ::mkdir(p, 0755); }, "mode"},
+        Planted{"GroupWritable",
+                [](const QByteArray& p, const QString&) { ::mkdir(p, 0770), ::chmod(p, 0770); }, "mode"},
+        Planted{"AFile",
+                [](const QByteArray& p, const QString&) {
+                    QFile f(QFile::decodeName(p));
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                },
+                "not a directory"},
+        Planted{"ASymlinkToAPrivateFolder",
+                [](const QByteArray& p, const QString& tmp) {
+                    const QByteArray target = QFile::encodeName(tmp + QStringLiteral("/elsewhere"));
+                    ::mkdir(target, 0700);
+                    ASSERT_EQ(::symlink(target, p), 0);
+                },
+                "not a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RuntimeFolderTest, AFolderOwnedByAnotherUserIsRefused) {
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    }
+    const QByteArray path = QFile::encodeName(ours);
+    ASSERT_EQ(::mkdir(path, 0700), 0);
+    ASSERT_EQ(::chown(path, 65534, 65534), 0);
+    QString why;
+    EXPECT_EQ(runtimeFolder(&why), std::nullopt);
+    EXPECT_TRUE(why.contains(QStringLiteral("another user"))) << why.toStdString();
+}
+
+// --- one name per user and display ----------------------------------------------------------------
+
+TEST(InstanceName, IsPerUserAndDisplay) {
+    auto nameFor = [](const char* display) {
+        ScopedEnv env("DISPLAY", QByteArray(display));
+        return instanceName();
+    };
+    const QString uid = QString::number(::getuid());
+    EXPECT_TRUE(nameFor(":0").startsWith(QStringLiteral("rimok-") + uid + u'-'));
+    EXPECT_EQ(nameFor(":0"), nameFor(":0.0")) << "two screens of one display are one display";
+    EXPECT_NE(nameFor(":0"), nameFor(":1"));
+    EXPECT_NE(nameFor(":1"), nameFor("otherhost:1"));
+    const QString remote = nameFor("host/unix:10.0");
+    EXPECT_FALSE(remote.contains(u'/') || remote.contains(u':')) << remote.toStdString();
+
+    ScopedEnv noX("DISPLAY", std::nullopt);
+    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray("wayland-1"));
+    EXPECT_TRUE(instanceName().endsWith(QStringLiteral("wayland-1")));
+}
+
+// --- the lock and the socket ------------------------------------------------------------------------
+
+class SingleInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureApplication();
+        ASSERT_TRUE(tmp.isValid());
+    }
+    QTemporaryDir tmp;
+    const QString name = QStringLiteral("rimok-test");
+    QString socketPath() const { return tmp.path() + u'/' + name + QStringLiteral(".socket"); }
+};
+
+TEST_F(SingleInstanceTest, TheFirstCopyHoldsTheLockAndALaterOneFindsIt) {
+    SingleInstance first(tmp.path(), name);
+    EXPECT_EQ(first.role(), InstanceRole::First);
+    {
+        SingleInstance second(tmp.path(), name);
+        EXPECT_EQ(second.role(), InstanceRole::Second);
+    }
+    SingleInstance third(tmp.path(), name);
+    EXPECT_EQ(third.role(), InstanceRole::Second) << "a later copy does not take the lock away";
+    SingleInstance otherDisplay(tmp.path(), name + QStringLiteral("-1"));
+    EXPECT_EQ(otherDisplay.role(), InstanceRole::First);
+}
+
+TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenTheFirstCopyEnds) {
+    std::optional<SingleInstance> first(std::in_place, tmp.path(), name);
+    ASSERT_EQ(first->role(), InstanceRole::First);
+    first.reset();
+    SingleInstance next(tmp.path(), name);
+    EXPECT_EQ(next.role(), InstanceRole::First);
+}
+
+TEST_F(SingleInstanceTest, ACopyThatWasKilledLeavesNothingInTheWay) {
+    // A child takes the lock and leaves a bound socket file, then dies without cleaning up.
+    const QByteArray socketFile = QFile::encodeName(socketPath());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(tmp.path() + u'/' + name + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketFile.constData(), sizeof(address.sun_path) - 1);
+        const bool bound =
+            ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd, 1) == 0;
+        ::_exit(lock.tryLock(0) && bound ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(tmp.path() + u'/' + name + QStringLiteral(".lock")));
+    ASSERT_TRUE(QFileInfo::exists(socketPath()));
+
+    SingleInstance first(tmp.path(), name);
+    ASSERT_EQ(first.role(), InstanceRole::First);
+    ASSERT_TRUE(first.listen());
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++activations; });
+    SingleInstance second(tmp.path(), name);
+    ASSERT_EQ(second.role(), InstanceRole::Second);
+    EXPECT_TRUE(second.askFirstCopyToActivate());
+    EXPECT_TRUE(waitUntil([&] { return activations == 1; }));
+}
+
+TEST_F(SingleInstanceTest, TheSocketIsForOurUserOnly) {
+    SingleInstance first(tmp.path(), name);
+    ASSERT_TRUE(first.listen());
+    const mode_t mode = modeOf(socketPath());
+    EXPECT_TRUE(S_ISSOCK(mode));
+    EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+}
+
+TEST_F(SingleInstanceTest, OnlyTheFirstCopyListens) {
+    SingleInstance first(tmp.path(), name);
+    SingleInstance second(tmp.path(), name);
+    EXPECT_FALSE(second.listen());
+    EXPECT_FALSE(QFileInfo::exists(socketPath()));
+}
+
+TEST_F(SingleInstanceTest, AskingWhenNobodyListensGivesUpInTime) {
+    SingleInstance second(tmp.path(), name);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(second.askFirstCopyToActivate(300));
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+// What a client sends, in pieces, and how many activations it must cause.
+struct Exchange {
+    const char* name;
+    std::vector<QByteArray> pieces;
+    int activations;
+};
+void PrintTo(const Exchange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Protocol : public SingleInstanceTest, public ::testing::WithParamInterface<Exchange> {};
+
+TEST_P(Protocol, OnlyTheOneFixedRequestActivates) {
+    SingleInstance first(tmp.path(), name);
+    ASSERT_TRUE(first.listen());
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++activations; });
+
+    QLocalSocket client;
+    client.connectToServer(socketPath());
+    ASSERT_TRUE(client.waitForConnected(1000));
+    for (const QByteArray& piece : GetParam().pieces) {
+        client.write(piece);
+        client.waitForBytesWritten(1000);
+        waitUntil([] { return false; }, 30);
+    }
+    // The server ends every connection after one request, or drops one that never completes.
+    EXPECT_TRUE(waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }, 4000));
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(activations, GetParam().activations);
+
+    // Whatever came before, the server still answers a proper request.
+    SingleInstance second(tmp.path(), name);
+    EXPECT_TRUE(second.askFirstCopyToActivate());
+    EXPECT_TRUE(waitUntil([&] { return activations == GetParam().activations + 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Protocol,
+    ::testing::Values(Exchange{"TheRequest", {kActivateRequest}, 1},
+                      Exchange{"TheRequestInPieces", {"rimok ac", "tivate\n"}, 1},
+                      Exchange{"TheRequestTwiceCountsOnce", {QByteArray(kActivateRequest).repeated(2)}, 1},
+                      Exchange{"AnotherLine", {"rimok quit\n"}, 0},
+                      Exchange{"TheRequestUnfinished", {"rimok activate"}, 0},
+                      Exchange{"ALongStreamOfJunk", {QByteArray(1 << 20, 'x')}, 0},
+                      Exchange{"AnEmptyLine", {"\n"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rimok
