@@ -123,11 +123,6 @@ bool isExistingFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// Until the settings routines offer their own test: a file at the settings file's place.
-bool iniFileExists() {
-    return isExistingFile(iniPathOnDisk());
-}
-
 void paintSwatch(QLabel* swatch, Colour colour) {
     QPalette palette = swatch->palette();
     palette.setColor(QPalette::Window, displayColour(colour));
@@ -402,7 +397,7 @@ void TMainForm::createComponents() {
 void TMainForm::FormCreate() {
     Guarded([this] {
         InitDefaults();
-        if (iniFileExists()) {
+        if (IniFileExists()) {
             LoadSettings();
         }
         ShowPosition();

@@ -104,7 +104,8 @@ shot main-window "385x279+$main_x+$main_y"
 # The make button with no base picture chosen: the message dialog.
 click $((main_x + 16 + 48 + 25)) $((main_y + 8 + 36 + 17))
 read -r mx my mw mh < <(window_geometry rimok)
-echo "ok: message dialog at $mx $my, ${mw}x$mh"
+[ "$mx $my" = "$(((1024 - mw) / 2)) $(((768 - mh) / 2))" ] || fail "message dialog not centred: $mx $my, ${mw}x$mh"
+echo "ok: message dialog centred at $mx $my, ${mw}x$mh"
 shot message-dialog "${mw}x$mh+$mx+$my"
 xdotool key Return
 window_gone rimok

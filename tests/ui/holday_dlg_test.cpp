@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/messages.h"
 #include "settings/settings.h"
@@ -44,11 +44,18 @@ class HoldayDlgTest : public WindowsTest {
         }
         return down;
     }
-    std::string fileText() {
+    // The value of `key` in the settings file, nullopt when the key is not there.
+    std::optional<std::string> storedValue(const std::string& key) {
         std::ifstream in(iniPath());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (line.starts_with(key + "=")) {
+                return line.substr(key.size() + 1);
+            }
+        }
+        return std::nullopt;
     }
 };
 
@@ -150,10 +157,11 @@ TEST_F(HoldayDlgTest, RightClickOnAllClearsSavesAndTells) {
     if (!QFile::exists(QString::fromStdString(iniPath()))) {
         GTEST_SKIP() << "this build does not write the settings file yet";
     }
-    const std::string text = fileText();
-    EXPECT_NE(text.find("HOLDY05=\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("HOLDY06=\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("MAKDATE=96/05/15"), std::string::npos) << text;
+    for (const char* key : {"HOLDY01", "HOLDY05", "HOLDY06", "HOLDY12"}) {
+        EXPECT_EQ(storedValue(key), "") << key;
+    }
+    // As after a wallpaper run: today's date is recorded.
+    EXPECT_EQ(storedValue("MAKDATE"), "96/05/15");
 }
 
 TEST_F(HoldayDlgTest, FailedSaveShowsTheErrorBoxAndNotTheMessage) {

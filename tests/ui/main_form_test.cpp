@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -36,6 +37,13 @@ class MainFormTest : public WindowsTest {
     void showMain() {
         MainForm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    }
+    // A settings file with the default colours (without them the reading stops early) and `keys`.
+    void writeSettingsFile(const std::string& keys) {
+        std::ofstream(iniPath()) << "[RIMOK]\n"
+                                 << keys
+                                 << "NORDAYC=clWhite\nSATDAYC=clAqua\nSUNDAYC=clRed\nHOLDAYC=clFuchsia\n"
+                                    "TDYDAYC=clYellow\n";
     }
     std::vector<QToolButton*> downPositionButtons() const {
         std::vector<QToolButton*> down;
@@ -99,8 +107,9 @@ TEST_F(MainFormTest, ScrollBarsMoveByOneAndByFive) {
 // A stored distance is shown as the bar's position allows: above the range it comes down to the
 // maximum, in the setting too; below it the bar stops at 0 and the setting keeps its value.
 struct StoredDistance {
+    const char* key;
     std::int16_t SettingsRecord::*field;
-    std::int16_t stored;
+    const char* stored;
     std::int16_t shown;  // in the setting and the panel
     int barPosition;
 };
@@ -109,32 +118,41 @@ class StoredDistanceTest : public MainFormTest, public ::testing::WithParamInter
 
 TEST_P(StoredDistanceTest, IsShownCappedAndWrittenBack) {
     const StoredDistance& c = GetParam();
+    writeSettingsFile(std::string(c.key) + "=" + c.stored + "\n");
     restartWith(iniPath());
-    // Fresh bars stand at 0, as when the window is first made.
-    for (QScrollBar* bar : {MainForm->HPosScrollBar, MainForm->VPosScrollBar, MainForm->DaySpcScrollBar}) {
-        bar->setValue(0);
-    }
-    Settings.*c.field = c.stored;
-    MainForm->ShowPosition();
+    const TMainForm& f = *MainForm;
     EXPECT_EQ(Settings.*c.field, c.shown);
-    QLabel* panel = c.field == &SettingsRecord::XSpace   ? MainForm->HPosPanel
-                    : c.field == &SettingsRecord::YSpace ? MainForm->VPosPanel
-                                                         : MainForm->DaySpcPanel;
-    QScrollBar* bar = c.field == &SettingsRecord::XSpace   ? MainForm->HPosScrollBar
-                      : c.field == &SettingsRecord::YSpace ? MainForm->VPosScrollBar
-                                                           : MainForm->DaySpcScrollBar;
+    QLabel* panel = c.field == &SettingsRecord::XSpace   ? f.HPosPanel
+                    : c.field == &SettingsRecord::YSpace ? f.VPosPanel
+                                                         : f.DaySpcPanel;
+    QScrollBar* bar = c.field == &SettingsRecord::XSpace   ? f.HPosScrollBar
+                      : c.field == &SettingsRecord::YSpace ? f.VPosScrollBar
+                                                           : f.DaySpcScrollBar;
     EXPECT_EQ(panel->text(), QString::number(c.shown));
     EXPECT_EQ(bar->value(), c.barPosition);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, StoredDistanceTest,
-                         ::testing::Values(StoredDistance{&SettingsRecord::XSpace, 800, 500, 500},
-                                           StoredDistance{&SettingsRecord::XSpace, 500, 500, 500},
-                                           StoredDistance{&SettingsRecord::XSpace, -7, -7, 0},
-                                           StoredDistance{&SettingsRecord::YSpace, 401, 400, 400},
-                                           StoredDistance{&SettingsRecord::YSpace, -32768, -32768, 0},
-                                           StoredDistance{&SettingsRecord::DayClar, 31, 30, 30},
-                                           StoredDistance{&SettingsRecord::DayClar, -1, -1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Distances, StoredDistanceTest,
+    ::testing::Values(StoredDistance{"X_SPACE", &SettingsRecord::XSpace, "800", 500, 500},
+                      StoredDistance{"X_SPACE", &SettingsRecord::XSpace, "500", 500, 500},
+                      StoredDistance{"X_SPACE", &SettingsRecord::XSpace, "-7", -7, 0},
+                      StoredDistance{"Y_SPACE", &SettingsRecord::YSpace, "401", 400, 400},
+                      StoredDistance{"Y_SPACE", &SettingsRecord::YSpace, "-32768", -32768, 0},
+                      StoredDistance{"DAYCLAR", &SettingsRecord::DayClar, "31", 30, 30},
+                      StoredDistance{"DAYCLAR", &SettingsRecord::DayClar, "-1", -1, 0}));
+
+TEST_F(MainFormTest, StoredSettingsAreShownAtStart) {
+    writeSettingsFile("PRNTPOS=3\nORGPATH=/pictures/SEA.BMP\nNOTODAY=1\nFNTSIZE=10\n");
+    restartWith(iniPath());
+    const TMainForm& f = *MainForm;
+    EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{f.DownSpeedButton});
+    EXPECT_EQ(f.VposLabel->text(), utf8("画面下端からの距離"));
+    EXPECT_EQ(f.OrgPanel->text(), "/pictures/SEA.BMP");
+    EXPECT_TRUE(f.TodayCheckBox->isChecked());
+    EXPECT_TRUE(Settings.NoToday);
+    EXPECT_EQ(f.FontPanel->font().pixelSize(), 13);  // 10 points: 13.3 pixels
+}
 
 struct PositionCase {
     QToolButton* TMainForm::*button;
@@ -180,18 +198,13 @@ TEST_F(MainFormTest, PositionOutOfRangeLeavesButtonsAndLabelsAsTheyWere) {
 }
 
 TEST_F(MainFormTest, PositionOutOfRangeAtStartKeepsTheRightButtonAndEmptyLabels) {
-    // As when a settings file holds PRNTPOS=9: the defaults set the right button down, then the
-    // stored value reaches ShowPosition.
+    writeSettingsFile("PRNTPOS=9\nX_SPACE=44\n");
     restartWith(iniPath());
-    MainForm->HPosLabel->clear();
-    MainForm->VposLabel->clear();
-    MainForm->LeftSpeedButton->setChecked(true);
-    MainForm->setRightSpeedButtonDown();
-    Settings.PrntPos = 9;
-    MainForm->ShowPosition();
+    EXPECT_EQ(Settings.PrntPos, 9);
     EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{MainForm->RightSpeedButton});
     EXPECT_EQ(MainForm->HPosLabel->text(), "");
     EXPECT_EQ(MainForm->VposLabel->text(), "");
+    EXPECT_EQ(MainForm->HPosPanel->text(), "44");
 }
 
 TEST_F(MainFormTest, ColourDialogOpensWithTheColourLastAccepted) {
@@ -332,7 +345,8 @@ TEST_F(MainFormTest, MakeButtonChecksTheBasePictureFirst) {
               (std::vector<QString>{utf8(msg::kChooseWallpaper), utf8(msg::kWallpaperNotFound),
                                     utf8(msg::kWallpaperNotFound)}));
     ASSERT_EQ(watcher.seen().size(), 3u);
-    EXPECT_EQ(watcher.seen()[0].title, "rimok");
+    // Titled with the program file's name.
+    EXPECT_EQ(watcher.seen()[0].title, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     EXPECT_FALSE(QFile::exists(dir_.path() + "/RIMOK00.BMP"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(iniPath())));
 }

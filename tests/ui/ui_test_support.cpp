@@ -1,9 +1,9 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QDialog>
-#include <QFont>
 
 #include "platform/qt/application.h"
+#include "platform/qt/fonts.h"
 #include "settings/settings.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
@@ -22,10 +22,7 @@ class ApplicationEnvironment : public ::testing::Environment {
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<RimokApplication>(argc, argv);
         // The faces the windows ask for, mapped as the program maps them at start.
-        QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), {"IPAGothic", "VL Gothic"});
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {"IPAPGothic", "VL PGothic"});
-        QFont::insertSubstitutions(QStringLiteral("System"), {"IPAGothic", "IPAPGothic"});
-        QFont::insertSubstitutions(QStringLiteral("Arial"), {"Liberation Sans", "IPAPGothic"});
+        installFontSubstitutions();
     }
     void TearDown() override { app_.reset(); }
 
