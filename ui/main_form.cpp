@@ -22,6 +22,7 @@
 #include "platform/messages.h"
 #include "platform/qt/application.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/qt_canvas.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/world.h"
@@ -70,42 +71,6 @@ constexpr std::array<PositionRow, 4> kPositionLabels{{
     {"画面左端からの距離", "画面下端からの距離"},  // ppBottom
 }};
 
-// What the swatches show for the system colours a settings file may hold (-1 minus the colour's index).
-constexpr std::array<QPalette::ColorRole, 21> kSystemColourRoles{{
-    QPalette::Mid,              // scroll bar
-    QPalette::Dark,             // desktop background
-    QPalette::Highlight,        // active caption
-    QPalette::Mid,              // inactive caption
-    QPalette::Window,           // menu
-    QPalette::Base,             // window
-    QPalette::Shadow,           // window frame
-    QPalette::WindowText,       // menu text
-    QPalette::Text,             // window text
-    QPalette::HighlightedText,  // caption text
-    QPalette::Window,           // active border
-    QPalette::Window,           // inactive border
-    QPalette::Dark,             // application workspace
-    QPalette::Highlight,        // highlight
-    QPalette::HighlightedText,  // highlighted text
-    QPalette::Button,           // button face
-    QPalette::Dark,             // button shadow
-    QPalette::PlaceholderText,  // grey text
-    QPalette::ButtonText,       // button text
-    QPalette::WindowText,       // inactive caption text
-    QPalette::Light,            // button highlight
-}};
-
-QColor displayColour(Colour colour) {
-    if (colour < 0) {
-        const int index = -1 - colour;
-        if (index < static_cast<int>(kSystemColourRoles.size())) {
-            return QPalette().color(kSystemColourRoles[index]);
-        }
-        return Qt::black;
-    }
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 Colour plainColour(const QColor& colour) {
     return colour.red() | colour.green() << 8 | colour.blue() << 16;
 }
@@ -125,7 +90,7 @@ bool isExistingFile(const std::string& path) {
 
 void paintSwatch(QLabel* swatch, Colour colour) {
     QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, displayColour(colour));
+    palette.setColor(QPalette::Window, qtColour(colour));
     swatch->setPalette(palette);
 }
 

@@ -11,11 +11,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <fstream>
 
+#include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
@@ -349,6 +352,43 @@ TEST_F(MainFormTest, MakeButtonChecksTheBasePictureFirst) {
     EXPECT_EQ(watcher.seen()[0].title, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     EXPECT_FALSE(QFile::exists(dir_.path() + "/RIMOK00.BMP"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(iniPath())));
+}
+
+TEST_F(MainFormTest, MakeButtonMakesInstallsAndSavesTheWallpaper) {
+    showMain();
+    Picture base;
+    base.width = 200;
+    base.height = 120;
+    base.pixels.assign(200 * 120, 0xFF000080);
+    const std::string basePath = dir_.filePath("SEA.BMP").toStdString();
+    saveBmpFile(base, basePath, basePath);
+    Settings.OrgPath = Text(basePath);
+    Settings.PrntPos = ppLeft;
+    ModalWatcher watcher;
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    EXPECT_TRUE(watcher.seen().empty()) << watcher.seen()[0].text.toStdString();
+    const std::string made = dir_.filePath("RIMOK00.BMP").toStdString();
+    EXPECT_EQ(installer_.installed, std::vector<std::string>{made});
+    const Picture result = loadBmpFile(made, made);
+    ASSERT_EQ(result.width, 200);
+    // The day numbers went onto the picture: some pixel is no longer the base colour.
+    EXPECT_NE(std::count(result.pixels.begin(), result.pixels.end(), 0xFF000080u), 200 * 120);
+    EXPECT_TRUE(IniFileExists());
+}
+
+TEST_F(MainFormTest, MakeButtonWithAPictureThatCannotBeReadShowsTheErrorBox) {
+    showMain();
+    const QString path = dir_.filePath("BROKEN.BMP");
+    std::ofstream(path.toStdString()) << "not a bitmap";
+    Settings.OrgPath = Text(path.toStdString());
+    ModalWatcher watcher;
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(watcher.seen()[0].title, "RIMOK");
+    EXPECT_TRUE(watcher.seen()[0].text.endsWith(utf8("。")));
+    EXPECT_TRUE(installer_.installed.empty());
+    EXPECT_FALSE(IniFileExists());
+    EXPECT_TRUE(MainForm->isVisible());  // the program goes on
 }
 
 // Drives the open dialog: chooses a path and records what the dialog and the messages after it showed.

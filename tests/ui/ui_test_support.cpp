@@ -4,6 +4,7 @@
 
 #include "platform/qt/application.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qt_canvas.h"
 #include "settings/settings.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
@@ -56,6 +57,9 @@ void WindowsTest::restartWith(const std::string& iniPath) {
     world.iniOverride = iniPath;
     world.configHome = dir_.path().toStdString();
     world.screen = &screen_;
+    world.installer = &installer_;
+    world.canvasFor = qtCanvasFactory(screen_.pixelsPerInch());
+    installer_.installed.clear();
     StartUp(world);
     createWindows();
 }

@@ -15,11 +15,23 @@
 #include <vector>
 
 #include "settings/world.h"
+#include "wallpaper/installer.h"
 #include "wallpaper/screen.h"
 
 namespace rimok {
 
 class TMainForm;
+
+// Stands in for the desktop: the offscreen platform the widget tests run on has none to install into.
+// The real installers are tested under real X servers and desktops.
+class RecordingInstaller : public WallpaperInstaller {
+  public:
+    InstallResult installWallpaper(const std::string& path) override {
+        installed.push_back(path);
+        return {InstallStatus::Applied, ""};
+    }
+    std::vector<std::string> installed;
+};
 
 // Creates the three windows in the order of the start-up, over a fresh world whose settings file
 // lives in a temporary folder.
@@ -35,6 +47,7 @@ class WindowsTest : public ::testing::Test {
 
     QTemporaryDir dir_;
     FixedScreen screen_{1024, 768};
+    RecordingInstaller installer_;
 
   private:
     void createWindows();
