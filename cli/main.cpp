@@ -217,7 +217,10 @@ int main(int argc, char** argv) {
     choosePlatform();
     qInstallMessageHandler(keepQtQuiet);
     installFontSubstitutions();
-    QGuiApplication app(argc, argv);
+    // Only the program's name: the arguments are ours, and Qt must not take a file named "-reverse"
+    // for one of its own options.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     try {
         return render(options);
     } catch (const std::exception& e) {

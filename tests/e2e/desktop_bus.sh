@@ -9,6 +9,7 @@ if [ -z "${RIMOK_IN_SESSION:-}" ]; then
     export XDG_CONFIG_HOME XDG_RUNTIME_DIR
     RIMOK_IN_SESSION=1 dbus-run-session -- bash "$0" 2> >(grep -v -e 'Failed to set fd limit' -e 'Name org.xfce.Xfconf lost' >&2)
     status=$?
-    rm -rf "$XDG_CONFIG_HOME"
+    # A service may still be writing its store as the bus goes down.
+    rm -rf "$XDG_CONFIG_HOME" 2>/dev/null || { sleep 1; rm -rf "$XDG_CONFIG_HOME"; }
     exit $status
 fi

@@ -7,7 +7,7 @@ need gsettings dconf gio convert
 export XDG_DATA_HOME="$SCRATCH/data"
 mkdir -p "$SCRATCH/home"
 session() {
-    install_with XDG_CURRENT_DESKTOP="$1" DBUS_SESSION_BUS_ADDRESS="${BUS:-$DBUS_SESSION_BUS_ADDRESS}" \
+    install_with ${XDG_DATA_DIRS:+XDG_DATA_DIRS=$XDG_DATA_DIRS} XDG_CURRENT_DESKTOP="$1" DBUS_SESSION_BUS_ADDRESS="${BUS:-$DBUS_SESSION_BUS_ADDRESS}" \
         XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_DATA_HOME="$XDG_DATA_HOME" ${2:+GSETTINGS_BACKEND=$2}
 }
 # The key's string without the quotes GVariant text puts around it (' or ", whichever the value lacks).
@@ -51,12 +51,24 @@ case "${seen[0]}" in "file://$XDG_DATA_HOME/rimok/"*) ;; *) fail "copy outside X
 out=$(session GNOME memory) && fail "memory backend reported: $out"
 expect_eq "$out" Failed "memory backend"
 
-# A schema that is not installed is an answer, not an abort of the whole program.
-if ! gsettings list-schemas | grep -qx org.cinnamon.desktop.background; then
-    out=$(session X-Cinnamon 2>"$SCRATCH/err") && fail "missing schema reported: $out"
-    expect_eq "$out" Failed "missing schema"
-    grep -q "org.cinnamon.desktop.background is not installed" "$SCRATCH/err" || fail "reason: $(cat "$SCRATCH/err")"
+# Cinnamon and MATE keep the picture in schemas of their own, MATE as a plain path.
+PICTURE="$SCRATCH/$crafted/RIMOK00.BMP"
+if gsettings list-schemas | grep -x org.cinnamon.desktop.background >/dev/null; then
+    out=$(session X-Cinnamon) || fail "Cinnamon: $out"
+    uri=$(gsettings get org.cinnamon.desktop.background picture-uri)
+    uri=${uri#?}
+    names "${uri%?}" "$PICTURE" || fail "Cinnamon's URI $uri does not name the picture"
 fi
+if gsettings list-schemas | grep -x org.mate.background >/dev/null; then
+    PICTURE="$SCRATCH/plain/RIMOK00.BMP"
+    out=$(session MATE) || fail "MATE: $out"
+    expect_eq "$(dconf read /org/mate/desktop/background/picture-filename)" "'$PICTURE'" "MATE's plain path"
+fi
+
+# A schema that is not installed is an answer, not an abort of the whole program.
+out=$(XDG_DATA_DIRS=$SCRATCH/no-schemas session GNOME 2>"$SCRATCH/err") && fail "missing schema reported: $out"
+expect_eq "$out" Failed "missing schema"
+grep "org.gnome.desktop.background is not installed" "$SCRATCH/err" >/dev/null || fail "reason: $(cat "$SCRATCH/err")"
 
 # Without a session bus nothing can be written, and the result says so.
 out=$(BUS="unix:path=$SCRATCH/no-bus" session GNOME) && fail "no bus reported: $out"

@@ -1,5 +1,6 @@
 # Shared by the desktop_*_test.sh scripts: a private scratch folder, the install driver, small checks.
-# Sourced, not run.
+# Sourced, not run. Pipelines end in "grep >/dev/null", not "grep -q": under pipefail an early exit of
+# grep fails the writer.
 set -euo pipefail
 
 : "${RIMOK_BUILD_DIR:?set by CTest}"
@@ -29,3 +30,36 @@ make_bmp() { convert -size "$2" "$3" -type TrueColor "BMP3:$1"; }
 
 # Whether two pictures have the same pixels, every one.
 same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+
+# Starts an X server of the given size for the rest of the script and exports DISPLAY. -noreset: the
+# server outlives its last client, as a session's server does.
+start_xvfb() {
+    exec 3>"$SCRATCH/display"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${1}x24" >"$SCRATCH/xvfb.log" 2>&1 &
+    CLEANUPS+=("kill $!")
+    local _
+    for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.05; done
+    exec 3>&-
+    DISPLAY=:$(cat "$SCRATCH/display")
+    export DISPLAY
+}
+
+# The root window as the user sees it, desktop windows included.
+screenshot() { xwd -root -silent | convert xwd:- "$1"; }
+
+# Waits up to four seconds for the screen to show the picture, or the part of it in GEOMETRY
+# (WxH+X+Y, for desktops whose icons cover the rest).
+screen_shows() {
+    local _ crop=()
+    [ -z "${2:-}" ] || crop=(-crop "$2" +repage)
+    convert "$1" "${crop[@]}" "$SCRATCH/expected.png"
+    for _ in $(seq 40); do
+        screenshot "$SCRATCH/shot.png" && convert "$SCRATCH/shot.png" "${crop[@]}" "$SCRATCH/shot.png" &&
+            same_pixels "$SCRATCH/shot.png" "$SCRATCH/expected.png" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The heavy desktops run only under scripts/test --desktops.
+heavy_desktop() { [ "${RIMOK_TEST_DESKTOPS:-}" = 1 ] || skip "the desktops are tested with scripts/test --desktops"; }

@@ -4,15 +4,8 @@
 . "$(dirname "$0")/desktop_lib.sh"
 need Xvfb xwd xprop convert compare
 
-# -noreset: the server must outlive its last client, as a session's server does.
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 320x200x24 >"$SCRATCH/xvfb.log" 2>&1 &
-CLEANUPS+=("kill $!")
-for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.05; done
-DISPLAY=:$(cat "$SCRATCH/display")
-export DISPLAY
+start_xvfb 320x200
 
-shot() { xwd -root -silent | convert xwd:- "$1"; }
 root_pixmap() { xprop -root "$1" | sed -n 's/.*pixmap id # //p'; }
 # Clients that hold a pixmap (the server's own client holds none).
 retained_clients() { xrestop -b -m 1 2>/dev/null | grep -cE 'pixmaps +: [1-9]' || true; }
@@ -23,7 +16,7 @@ for pattern in gradient:red-blue "plasma:fractal" "pattern:checkerboard"; do
     make_bmp "$PICTURE" 320x200 "$pattern"
     out=$(install_with DISPLAY="$DISPLAY") || fail "install ($pattern): $out"
     expect_eq "$out" Applied "result"
-    shot "$SCRATCH/shot.png"
+    screenshot "$SCRATCH/shot.png"
     same_pixels "$SCRATCH/shot.png" "$PICTURE" || fail "the root window does not show $pattern"
     pixmap=$(root_pixmap _XROOTPMAP_ID)
     [ -n "$pixmap" ] || fail "no _XROOTPMAP_ID"
@@ -39,7 +32,7 @@ fi
 # A picture smaller than the screen is tiled from the top-left corner, as X tiles a background.
 make_bmp "$PICTURE" 100x80 gradient:yellow-green
 out=$(install_with DISPLAY="$DISPLAY") || fail "small picture: $out"
-shot "$SCRATCH/shot.png"
+screenshot "$SCRATCH/shot.png"
 for offset in +0+0 +100+80 +200+0; do
     convert "$SCRATCH/shot.png" -crop "100x80$offset" +repage "$SCRATCH/tile.png"
     same_pixels "$SCRATCH/tile.png" "$PICTURE" || fail "tile at $offset"

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The desktop integration as installed: valid entries, icons of the sizes their folders claim, manual
+# pages that format cleanly, units that name the installed program, the window's class matching the
+# menu entry, and a Debian package whose dependencies dpkg-shlibdeps found.
+. "$(dirname "$0")/desktop_lib.sh"
+need convert identify
+: "${RIMOK_SOURCE_DIR:?set by CTest}"
+root=$SCRATCH/root
+DESTDIR=$root cmake --install "$RIMOK_BUILD_DIR" --prefix /usr >"$SCRATCH/install.log" || fail "install: $(cat "$SCRATCH/install.log")"
+share=$root/usr/share
+
+for entry in "$share/applications/rimok.desktop" "$share/rimok/rimok-autostart.desktop"; do
+    [ -f "$entry" ] || fail "not installed: $entry"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$entry" || fail "invalid: $entry"
+    fi
+done
+grep -qx 'Exec=rimok -e' "$share/rimok/rimok-autostart.desktop" || fail "the autostart entry does not run rimok -e"
+grep -q '^Name\[ja\]=' "$share/applications/rimok.desktop" || fail "no Japanese name"
+
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$share/icons/hicolor/${size}x${size}/apps/rimok.png
+    expect_eq "$(identify -format '%wx%h' "$icon")" "${size}x${size}" "icon size"
+done
+[ -f "$share/icons/hicolor/scalable/apps/rimok.svg" ] || fail "no scalable icon"
+# The PNGs are rendered from the SVG and committed; they must not fall behind it.
+if command -v rsvg-convert >/dev/null; then
+    convert -background none "$RIMOK_SOURCE_DIR/packaging/rimok.svg" -resize 48x48 "PNG32:$SCRATCH/48.png"
+    same_pixels "$SCRATCH/48.png" "$share/icons/hicolor/48x48/apps/rimok.png" ||
+        fail "icons/ is older than rimok.svg: run packaging/render-icons.sh"
+fi
+
+for page in rimok rimok-render; do
+    man_file=$share/man/man1/$page.1.gz
+    [ -f "$man_file" ] || fail "no manual page $page"
+    warnings=$(zcat "$man_file" | groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$page.1: $warnings"
+done
+zcat "$share/man/man1/rimok.1.gz" | grep '/usr/share/rimok/rimok-autostart.desktop' >/dev/null || fail "rimok.1 names the wrong folder"
+
+units=$root/usr/lib/systemd/user
+grep -qx 'ExecStart=rimok -e' "$units/rimok.service" || fail "the service does not run rimok -e"
+grep -qx 'Persistent=true' "$units/rimok.timer" || fail "the timer does not catch up"
+grep -qx 'WantedBy=timers.target' "$units/rimok.timer" || fail "the timer cannot be enabled"
+[ -x "$root/usr/bin/rimok" ] || fail "the units name a program that is not installed"
+
+# The window manager links the window to the menu entry through its class.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
+    start_xvfb 1024x768
+    mkdir -p "$SCRATCH/app" "$SCRATCH/run" && chmod 700 "$SCRATCH/run"
+    cp "$RIMOK_BUILD_DIR/rimok" "$SCRATCH/app/"
+    (cd "$SCRATCH/app" && exec env XDG_RUNTIME_DIR="$SCRATCH/run" XDG_CONFIG_HOME="$SCRATCH/config" \
+        QT_QPA_PLATFORM=xcb ./rimok >/dev/null 2>&1) &
+    app=$!
+    CLEANUPS+=("kill $app")
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "rimok showed no window"
+    class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/rimok.desktop")
+    xprop -id "$window" WM_CLASS | grep "\"$class\"" >/dev/null || fail "WM_CLASS $(xprop -id "$window" WM_CLASS) lacks $class"
+fi
+
+if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+    (cd "$SCRATCH" && cpack -G DEB --config "$RIMOK_BUILD_DIR/CPackConfig.cmake" >"$SCRATCH/cpack.log" 2>&1) ||
+        fail "cpack: $(tail -5 "$SCRATCH/cpack.log")"
+    deb=$(ls "$SCRATCH"/rimok_*_*.deb)
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for lib in libqt6widgets6 libglib2.0-0 libx11-6 libc6 fonts-ipafont-gothic; do
+        case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
+    done
+    contents=$(dpkg-deb -c "$deb")
+    grep -q '\./usr/lib/systemd/user/rimok.timer$' <<<"$contents" || fail "the package lacks the timer"
+fi
+echo PASS
