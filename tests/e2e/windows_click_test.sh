@@ -1,10 +1,10 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # The three windows under a real X server: clicks at the designed places open the right windows, at
 # their designed places and client sizes, with their titles; the close button ends the program.
 # With RIMOK_SCREENSHOT_DIR set, a screenshot of each window is saved there.
+# shellcheck source=tests/e2e/windows_lib.sh
 . "$(dirname "$0")/windows_lib.sh"
 e2e_begin
-require_windows
 start_xvfb 1024x768x24
 export RIMOK_INI="$E2E_WORK/RIMOK.INI"
 
@@ -14,6 +14,7 @@ shot() {
     import -window root -crop "$2" +repage "$RIMOK_SCREENSHOT_DIR/$1.png"
 }
 
+rimok=""  # set by start_program
 start_program rimok "$RIMOK_BUILD_DIR/rimok"
 
 # The main window, centred on the 1024 x 768 screen.

@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Shared by the windows' end-to-end tests, on top of lib.sh: finding a window by its exact title,
 # its place and size, and clicking at a place inside the screen.
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The visible window whose title is exactly $1, letter case included (xdotool's own search ignores

@@ -1,10 +1,10 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # A bare X server forgets the wallpaper when the session ends. The unattended run at login, with the
 # wallpaper of today already made, puts the existing RIMOK00.BMP back without drawing or writing
 # anything, shows the banner without the progress line, and ends about 3 seconds later.
+# shellcheck source=tests/e2e/windows_lib.sh
 . "$(dirname "$0")/windows_lib.sh"
 e2e_begin
-require_windows
 start_xvfb 320x200x24
 export RIMOK_INI="$E2E_WORK/RIMOK.INI"
 
@@ -17,6 +17,7 @@ before_ini=$(md5sum <"$RIMOK_INI")
 before_picture=$(md5sum <"$E2E_WORK/pictures/RIMOK00.BMP")
 
 started=$(now_ms)
+rimok=""  # set by start_program
 start_program rimok at_date "1996-05-15 08:00:00" "$RIMOK_BUILD_DIR/rimok" -e
 wait_for_exit "$rimok" 10 || fail "the unattended run did not end"
 elapsed=$(($(now_ms) - started))
