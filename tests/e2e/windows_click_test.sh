@@ -58,4 +58,4 @@ click $((main_x + 284 + 42)) $((main_y + 250 + 10))
 wait_for_exit "$rimok" 5 || fail "the close button did not end the program"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
 [ ! -e "$RIMOK_INI" ] || fail "the settings file was written"
-pass
+pass "windows_click_test"

@@ -31,4 +31,4 @@ case "$pixel" in
 esac
 [ "$(md5sum <"$RIMOK_INI")" = "$before_ini" ] || fail "the settings file was written"
 [ "$(md5sum <"$E2E_WORK/pictures/RIMOK00.BMP")" = "$before_picture" ] || fail "the picture was drawn again"
-pass
+pass "windows_reinstall_test"
