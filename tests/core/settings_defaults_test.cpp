@@ -148,8 +148,10 @@ TEST_F(SettingsDefaults, UnusablePathIsRefusedWhereItIsUsed) {
         std::string file;
         const char* message;
     };
+    // The wave dash would come back as a full-width tilde: a file in another folder.
     const Case cases[] = {{folder / (std::string(250, 'd') + "/" + kIniFileName), msg::kPathTooLong},
-                          {folder / "\xF0\x9F\x98\x80.ini", msg::kPathNotCp932}};
+                          {folder / "\xF0\x9F\x98\x80.ini", msg::kPathNotCp932},
+                          {folder / "波〜/RIMOK.INI", msg::kPathNotCp932}};
     for (const auto& [file, message] : cases) {
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         faults::writeFileBytes(file, "[RIMOK]\r\nPRNTPOS=3\r\n");
@@ -162,6 +164,7 @@ TEST_F(SettingsDefaults, UnusablePathIsRefusedWhereItIsUsed) {
         EXPECT_EQ(save(), formatMessage(message, file));
         EXPECT_EQ(fileBytes(file), "[RIMOK]\r\nPRNTPOS=3\r\n");
     }
+    EXPECT_FALSE(std::filesystem::exists(folder / "波～"));
 }
 
 }  // namespace
