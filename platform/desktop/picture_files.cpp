@@ -55,6 +55,9 @@ std::variant<std::string, FileError> copyIntoFolder(const std::string& picture, 
     return copyInto(picture, folder + "/" + name);
 }
 
+// The two names a copy alternates between.
+const std::string kCopyNames[] = {"RIMOK-1.BMP", "RIMOK-2.BMP"};
+
 }  // namespace
 
 std::string absolutePath(const std::string& path) {
@@ -80,17 +83,29 @@ std::variant<std::string, FileError> alternatingCopy(const std::string& picture)
         folder = home + "/.local/share";
     }
     folder += "/rimok";
-    // Write over the older of the two: the newer one is what the desktop shows now.
-    struct stat first {
-    }, second{};
-    const bool haveFirst = ::stat((folder + "/RIMOK-1.BMP").c_str(), &first) == 0;
-    const bool haveSecond = ::stat((folder + "/RIMOK-2.BMP").c_str(), &second) == 0;
-    const auto newer = [](const struct stat& a, const struct stat& b) {
-        return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
-                                                    : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
-    };
-    const bool useSecond = haveFirst && (!haveSecond || newer(first, second));
-    return copyIntoFolder(picture, folder, useSecond ? "RIMOK-2.BMP" : "RIMOK-1.BMP");
+    // The name handed over last is recorded, because file times can tie: two copies made within one
+    // tick of the file system's clock look equally new.
+    const std::string record = folder + "/LAST";
+    std::string last;
+    std::getline(std::ifstream(record), last);
+    if (last != kCopyNames[0] && last != kCopyNames[1]) {
+        struct stat first {
+        }, second{};
+        const bool haveFirst = ::stat((folder + "/" + kCopyNames[0]).c_str(), &first) == 0;
+        const bool haveSecond = ::stat((folder + "/" + kCopyNames[1]).c_str(), &second) == 0;
+        const bool firstNewer = haveFirst && (!haveSecond || first.st_mtim.tv_sec > second.st_mtim.tv_sec ||
+                                              (first.st_mtim.tv_sec == second.st_mtim.tv_sec &&
+                                               first.st_mtim.tv_nsec > second.st_mtim.tv_nsec));
+        last = firstNewer ? kCopyNames[0] : kCopyNames[1];
+    }
+    const std::string name = last == kCopyNames[0] ? kCopyNames[1] : kCopyNames[0];
+    auto copy = copyIntoFolder(picture, folder, name);
+    if (std::holds_alternative<std::string>(copy)) {
+        AtomicFile out(record);
+        out.write(name.data(), name.size());
+        out.commit();
+    }
+    return copy;
 }
 
 std::variant<std::string, FileError> runtimeCopy(const std::string& picture) {

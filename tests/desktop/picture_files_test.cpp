@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +73,21 @@ TEST_F(PictureFilesTest, AlternatingCopyTakesTheOtherNameEachTime) {
     EXPECT_EQ(names[0], names[2]);
     EXPECT_EQ(names[1], names[3]);
     EXPECT_EQ(contentOf(picture_), "fourth") << "the output itself stays as it is";
+}
+
+TEST_F(PictureFilesTest, WithoutTheRecordTheNewerCopyCountsAsShown) {
+    // As after an upgrade or a lost record: the older file is written over.
+    const fs::path folder = root_ / "data" / "rimok";
+    env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
+    fs::create_directories(folder);
+    std::ofstream(folder / "RIMOK-1.BMP") << "old";
+    std::ofstream(folder / "RIMOK-2.BMP") << "shown";
+    fs::last_write_time(folder / "RIMOK-1.BMP", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    writePicture("new");
+    const auto copy = alternatingCopy(picture_);
+    ASSERT_TRUE(std::holds_alternative<std::string>(copy));
+    EXPECT_EQ(std::get<std::string>(copy), (folder / "RIMOK-1.BMP").string());
+    EXPECT_EQ(contentOf(folder / "RIMOK-2.BMP"), "shown");
 }
 
 TEST_F(PictureFilesTest, AlternatingCopyFallsBackToHome) {

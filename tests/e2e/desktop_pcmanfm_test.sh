@@ -38,8 +38,8 @@ for desktop in LXDE LXQt; do
     pid=$!
     wait_for_window
     sleep 1
-    # pcmanfm-qt puts its icons in the top rows.
-    region=$([ $desktop = LXQt ] && echo 320x60+0+140 || true)
+    # Both put icons (home, trash, whatever the volume monitor offers) in the top rows.
+    region=320x60+0+140
     for pattern in gradient:red-blue gradient:green-yellow; do
         make_bmp "$PICTURE" 320x200 "$pattern"
         out=$(on $desktop) || fail "$desktop ($pattern): $out"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# GNOME for real: gnome-shell draws the picture from its key, and the new picture under the same name.
+. "$(dirname "$0")/desktop_bus.sh"
+. "$(dirname "$0")/desktop_lib.sh"
+heavy_desktop
+need gnome-shell dbus-daemon gdbus xdotool Xvfb xwd convert
+start_xvfb 320x200
+dbus-update-activation-environment DISPLAY
+export HOME=$SCRATCH/home
+mkdir -p "$HOME"
+# The shell gives up without a system bus (it asks logind); a private one is enough.
+dbus-daemon --session --fork --address="unix:path=$SCRATCH/system_bus" --print-pid=4 4>"$SCRATCH/system_bus.pid"
+CLEANUPS+=("kill $(cat "$SCRATCH/system_bus.pid")")
+DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/system_bus" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 \
+    gnome-shell --x11 --replace >"$SCRATCH/gnome-shell.log" 2>&1 &
+CLEANUPS+=("kill $!")
+for _ in $(seq 300); do
+    gdbus introspect --session -d org.gnome.Shell -o /org/gnome/Shell >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 2
+# It starts in the overview; leave it for the desktop.
+xdotool key Escape
+
+PICTURE="$SCRATCH/RIMOK00.BMP"
+for pattern in gradient:red-blue gradient:green-yellow; do
+    make_bmp "$PICTURE" 320x200 "$pattern"
+    out=$(install_with XDG_CURRENT_DESKTOP=GNOME DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
+        XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR") || fail "install ($pattern): $out"
+    # The top bar and a notification about the privileged user take the top rows.
+    screen_shows "$PICTURE" 320x60+0+140 || fail "gnome-shell does not show $pattern"
+done
+echo PASS
