@@ -36,13 +36,6 @@ namespace {
 constexpr char kVersion[] = RIMOK_VERSION;
 constexpr int kHeadlessPixelsPerInch = 96;
 
-// The main window's scroll bars hold the distances within these; when the window first shows a
-// stored value above its bar's maximum, the bar writes the maximum back. Below the minimum the bar
-// does not move, so a negative value stays.
-constexpr std::int16_t kMaxXSpace = 500;
-constexpr std::int16_t kMaxYSpace = 400;
-constexpr std::int16_t kMaxDayClar = 30;
-
 // Without a display the strip is placed for a screen as large as the base picture, whose size is
 // known only once the picture is loaded; the strip asks for the size after that.
 class BasePictureScreen : public Screen {
@@ -76,6 +69,8 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
+// The main window's scroll bars write a stored value above their maximum back as the maximum when
+// they first show it; a negative value does not move a bar, so it stays.
 void applyWindowLimits() {
     Settings.XSpace = std::min(Settings.XSpace, kMaxXSpace);
     Settings.YSpace = std::min(Settings.YSpace, kMaxYSpace);
@@ -159,7 +154,7 @@ int render(const RenderOptions& options) {
         Settings.OrgPath = basePicturePath(*options.base);
     }
     if (options.printSettings) {
-        printSettings(std::cout, controls);
+        printSettings(std::cout);
         return 0;
     }
 

@@ -40,6 +40,12 @@ using MonthLists = std::array<Text, 13>;
 extern MonthLists FixHoliday;
 extern MonthLists AddHoliday;
 
+// The ranges the main window's scroll bars offer for the distances and the spacing (from 0); values
+// read from the settings file are taken as they are until the window shows them.
+inline constexpr std::int16_t kMaxXSpace = 500;
+inline constexpr std::int16_t kMaxYSpace = 400;
+inline constexpr std::int16_t kMaxDayClar = 30;
+
 inline constexpr char kIniFileName[] = "RIMOK.INI";
 inline constexpr char kWallpaperFileName[] = "RIMOK00.BMP";
 
@@ -53,6 +59,8 @@ void ResetDayColors();
 std::string iniPathOnDisk();
 
 // A stored path as a path on disk.
-inline std::string diskPath(const Text& path) { return toUtf8(path); }
+inline std::string diskPath(const Text& path) {
+    return toUtf8(path);
+}
 
 }  // namespace rimok

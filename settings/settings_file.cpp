@@ -180,14 +180,18 @@ void LoadSettings() {
     }
 }
 
-void SaveSettings() {
-    const std::string path = iniPathOnDisk();
+std::vector<ProfileEntry> SettingsAsWritten() {
     std::vector<ProfileEntry> entries;
     for (const auto& key : keyTable()) {
         entries.push_back({key.name, writtenForm(key.writtenFrom)});
     }
+    return entries;
+}
+
+void SaveSettings() {
+    const std::string path = iniPathOnDisk();
     // One rewrite for all keys: a failure leaves the old file whole rather than half updated.
-    if (!writeProfileKeys(path, kSection, entries)) {
+    if (!writeProfileKeys(path, kSection, SettingsAsWritten())) {
         fail(msg::kCannotWriteIni, path);
     }
 }

@@ -2,11 +2,17 @@
 // The settings file RIMOK.INI: one section RIMOK, 27 keys, texts in code page 932.
 
 #include <optional>
+#include <vector>
+
+#include "platform/profile_file.h"
 
 #include "platform/text.h"
 #include "wallpaper/canvas.h"
 
 namespace rimok {
+
+// Every key of the settings file with the text a save writes for it, in the file's order.
+std::vector<ProfileEntry> SettingsAsWritten();
 
 // Reads the file at IniPath into Settings and AddHoliday. Never reports anything: a key that is absent
 // or does not convert leaves a fixed fallback or the field's value, and reading goes on.

@@ -216,13 +216,13 @@ void TMainForm::createDistanceControls() {
 
     HPosLabel = makeLabel(this, {16, 126, 117, 15}, QString(), labelFont);
     HPosPanel = makeSunkenPanel(this, {136, 122, 45, 19}, numberFont);
-    HPosScrollBar = scrollBar({16, 148, 157, 15}, 500);
+    HPosScrollBar = scrollBar({16, 148, 157, 15}, kMaxXSpace);
     VposLabel = makeLabel(this, {16, 174, 117, 15}, QString(), labelFont);
     VPosPanel = makeSunkenPanel(this, {136, 170, 45, 19}, numberFont);
-    VPosScrollBar = scrollBar({16, 196, 157, 15}, 400);
+    VPosScrollBar = scrollBar({16, 196, 157, 15}, kMaxYSpace);
     Label6 = makeLabel(this, {184, 196, 49, 15}, utf8("字間隔"), designFont(kGothic, 13), Qt::AlignCenter);
     DaySpcPanel = makeSunkenPanel(this, {239, 193, 33, 19}, numberFont);
-    DaySpcScrollBar = scrollBar({280, 195, 89, 15}, 30);
+    DaySpcScrollBar = scrollBar({280, 195, 89, 15}, kMaxDayClar);
     // A change of position, by the user or by the program, runs the change handler; setting the
     // position the bar already has runs nothing.
     connect(HPosScrollBar, &QScrollBar::valueChanged, this, guarded([this] { HPosScrollBarChange(); }));
