@@ -515,17 +515,27 @@ TEST(SaveBmpFile, CannotCreateNamesTheShownPath) {
     EXPECT_EQ(messageOf([&] { saveBmpFile(pattern(1, 1), dir / "no-such-folder/RIMOK00.BMP", shown); }),
               expected);
 
-    // A read-only folder, met by an ordinary user: root would write there regardless.
-    const std::string locked = dir / "locked";
-    std::filesystem::create_directory(locked);
-    writeFileBytes(locked + "/RIMOK00.BMP", "old");
-    ::chmod(locked.c_str(), 0555);
-    EXPECT_EQ(faults::runAsUnprivileged([&] {
-                  return messageOf([&] { saveBmpFile(pattern(1, 1), locked + "/RIMOK00.BMP", shown); });
-              }),
-              expected);
-    EXPECT_EQ(fileBytes(locked + "/RIMOK00.BMP"), "old");
-    EXPECT_EQ(namesIn(locked), std::set<std::string>{"RIMOK00.BMP"});
+    // Met by an ordinary user, as root writes regardless: a read-only folder, and a read-only file in a
+    // folder that would let it be replaced.
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+    } locks[] = {{"locked", 0555, 0644}, {"open", 0777, 0444}};
+    for (const auto& lock : locks) {
+        const std::string folder = dir / lock.name;
+        const std::string target = folder + "/RIMOK00.BMP";
+        std::filesystem::create_directory(folder);
+        writeFileBytes(target, "old");
+        ::chmod(target.c_str(), lock.fileMode);
+        ::chmod(folder.c_str(), lock.folderMode);
+        EXPECT_EQ(faults::runAsUnprivileged(
+                      [&] { return messageOf([&] { saveBmpFile(pattern(1, 1), target, shown); }); }),
+                  expected)
+            << lock.name;
+        EXPECT_EQ(fileBytes(target), "old") << lock.name;
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"RIMOK00.BMP"}) << lock.name;
+    }
 }
 
 }  // namespace

@@ -381,6 +381,13 @@ TEST_F(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
     expectOldFileKept(faults::runAsUnprivileged([] { return save(); }));
 }
 
+// The folder would let the file be replaced, but the file itself is read-only.
+TEST_F(SaveFailure, ReadOnlyFileKeepsTheOldFile) {
+    ::chmod(iniFile().c_str(), 0444);
+    ::chmod(folder.path().c_str(), 0777);
+    expectOldFileKept(faults::runAsUnprivileged([] { return save(); }));
+}
+
 TEST_F(SaveFailure, FolderInTheFilesPlace) {
     std::filesystem::remove(iniFile());
     std::filesystem::create_directory(iniFile());
