@@ -1,5 +1,5 @@
 // Budgie reads GNOME's key but keeps showing the old picture when only the file changes, so it is
-// given a copy under a name it has not shown last time. It has no dark-style picture.
+// given a copy under a name it has never shown. It has no dark-style picture.
 #include "platform/desktop/gio_settings.h"
 #include "platform/desktop/installers.h"
 #include "platform/desktop/picture_files.h"
@@ -11,7 +11,7 @@ namespace {
 class BudgieInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        auto copy = alternatingCopy(absolutePath(path));
+        auto copy = freshCopy(absolutePath(path));
         if (const auto* error = std::get_if<FileError>(&copy)) {
             return {InstallStatus::Failed, error->reason};
         }

@@ -1,5 +1,5 @@
 // LXQt: pcmanfm-qt draws the desktop and does not reload a picture under a name it already shows, so
-// it gets an alternating copy.
+// it gets a copy under a new name.
 #include "platform/desktop/installers.h"
 #include "platform/desktop/pcmanfm.h"
 #include "platform/desktop/picture_files.h"
@@ -11,7 +11,7 @@ namespace {
 class LxqtInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        auto copy = alternatingCopy(absolutePath(path));
+        auto copy = freshCopy(absolutePath(path));
         if (const auto* error = std::get_if<FileError>(&copy)) {
             return {InstallStatus::Failed, error->reason};
         }

@@ -1,13 +1,18 @@
 #include "platform/desktop/picture_files.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/atomic_save.h"
 
@@ -55,8 +60,24 @@ std::variant<std::string, FileError> copyIntoFolder(const std::string& picture, 
     return copyInto(picture, folder + "/" + name);
 }
 
-// The two names a copy alternates between.
-const std::string kCopyNames[] = {"RIMOK-1.BMP", "RIMOK-2.BMP"};
+// Copies are RIMOK-<number>.BMP, the number one higher each time.
+std::string copyName(unsigned long number) {
+    return "RIMOK-" + std::to_string(number) + ".BMP";
+}
+
+std::optional<unsigned long> copyNumber(std::string_view name) {
+    constexpr std::string_view kPrefix = "RIMOK-", kSuffix = ".BMP";
+    if (name.size() <= kPrefix.size() + kSuffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
+        name.substr(name.size() - kSuffix.size()) != kSuffix) {
+        return std::nullopt;
+    }
+    const std::string_view digits =
+        name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::stoul(std::string(digits));
+}
 
 }  // namespace
 
@@ -73,7 +94,7 @@ std::string absolutePath(const std::string& path) {
     return out + (path.rfind("./", 0) == 0 ? path.substr(2) : path);
 }
 
-std::variant<std::string, FileError> alternatingCopy(const std::string& picture) {
+std::variant<std::string, FileError> freshCopy(const std::string& picture) {
     std::string folder = env("XDG_DATA_HOME");
     if (folder.empty() || folder[0] != '/') {
         const std::string home = env("HOME");
@@ -83,27 +104,38 @@ std::variant<std::string, FileError> alternatingCopy(const std::string& picture)
         folder = home + "/.local/share";
     }
     folder += "/rimok";
-    // The name handed over last is recorded, because file times can tie: two copies made within one
-    // tick of the file system's clock look equally new.
     const std::string record = folder + "/LAST";
     std::string last;
     std::getline(std::ifstream(record), last);
-    if (last != kCopyNames[0] && last != kCopyNames[1]) {
-        struct stat first {
-        }, second{};
-        const bool haveFirst = ::stat((folder + "/" + kCopyNames[0]).c_str(), &first) == 0;
-        const bool haveSecond = ::stat((folder + "/" + kCopyNames[1]).c_str(), &second) == 0;
-        const bool firstNewer = haveFirst && (!haveSecond || first.st_mtim.tv_sec > second.st_mtim.tv_sec ||
-                                              (first.st_mtim.tv_sec == second.st_mtim.tv_sec &&
-                                               first.st_mtim.tv_nsec > second.st_mtim.tv_nsec));
-        last = firstNewer ? kCopyNames[0] : kCopyNames[1];
+    const auto lastNumber = copyNumber(last);
+    unsigned long highest = lastNumber.value_or(0);
+    std::vector<std::string> copies;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (const auto number = copyNumber(entry->d_name)) {
+                copies.emplace_back(entry->d_name);
+                highest = lastNumber ? highest : std::max(highest, *number);
+            }
+        }
+        ::closedir(dir);
     }
-    const std::string name = last == kCopyNames[0] ? kCopyNames[1] : kCopyNames[0];
+    // Without a record (a first run, or it was lost) the highest number found counts as shown.
+    if (!lastNumber) {
+        last = highest > 0 ? copyName(highest) : std::string();
+    }
+    const std::string name = copyName(highest + 1);
     auto copy = copyIntoFolder(picture, folder, name);
     if (std::holds_alternative<std::string>(copy)) {
         AtomicFile out(record);
         out.write(name.data(), name.size());
         out.commit();
+        // The one shown until now may still be on the screen while the desktop loads the new one;
+        // older ones are no longer anybody's.
+        for (const auto& old : copies) {
+            if (old != name && old != last) {
+                ::unlink((folder + "/" + old).c_str());
+            }
+        }
     }
     return copy;
 }

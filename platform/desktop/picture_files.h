@@ -14,10 +14,13 @@ struct FileError {
 // `path` made absolute against the current folder (symbolic links left as they are).
 std::string absolutePath(const std::string& path);
 
-// Desktops that do not reload a picture whose name they already show get a copy whose name alternates
-// between two in $XDG_DATA_HOME/rimok/ (default ~/.local/share/rimok/). It lasts across logins, as
-// the desktop's own setting does.
-std::variant<std::string, FileError> alternatingCopy(const std::string& picture);
+// Desktops that do not reload a picture under a name they have shown get a copy under a name they
+// have never seen, RIMOK-<n>.BMP in $XDG_DATA_HOME/rimok/ (default ~/.local/share/rimok/), n one
+// higher each time. Two names taking turns are not enough: budgie-wm keeps each picture it loaded by
+// name and shows the old content again when a name comes back. The previous copy is kept (it may be on
+// screen until the new one loads), older ones are removed. It lasts across logins, as the desktop's own
+// setting does.
+std::variant<std::string, FileError> freshCopy(const std::string& picture);
 
 // A copy under a fixed, plain name in $XDG_RUNTIME_DIR/rimok/, for a name a desktop's parser cannot
 // carry safely. Only for desktops that forget the wallpaper at logout anyway.

@@ -1,5 +1,5 @@
 // KDE Plasma: the shell runs a script that sets the picture of every desktop. Plasma does not reload a
-// picture whose name it already shows, so it gets an alternating copy; the name reaches the script
+// picture whose name it already shows, so it gets a copy under a new name; the name reaches the script
 // only as an escaped string literal.
 #include "platform/desktop/gio_bus.h"
 #include "platform/desktop/installers.h"
@@ -13,7 +13,7 @@ namespace {
 class PlasmaInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        auto copy = alternatingCopy(absolutePath(path));
+        auto copy = freshCopy(absolutePath(path));
         if (const auto* error = std::get_if<FileError>(&copy)) {
             return {InstallStatus::Failed, error->reason};
         }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/desktop/picture_files.h"
 
@@ -55,7 +56,16 @@ class PictureFilesTest : public testing::Test {
     ScopedEnv env_;
 };
 
-TEST_F(PictureFilesTest, AlternatingCopyTakesTheOtherNameEachTime) {
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST_F(PictureFilesTest, FreshCopyHasANewNameEachTimeAndKeepsOnlyThePrevious) {
+    const fs::path folder = root_ / "data" / "rimok";
     env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
     std::vector<std::string> names;
     for (const char* content : {"first", "second", "third", "fourth"}) {
@@ -63,45 +73,50 @@ TEST_F(PictureFilesTest, AlternatingCopyTakesTheOtherNameEachTime) {
         // each is newer than the last, as copies made by separate runs are.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         writePicture(content);
-        const auto copy = alternatingCopy(picture_);
+        const auto copy = freshCopy(picture_);
         ASSERT_TRUE(std::holds_alternative<std::string>(copy)) << std::get<FileError>(copy).reason;
-        names.push_back(std::get<std::string>(copy));
-        EXPECT_EQ(contentOf(names.back()), content);
+        const std::string name = fs::path(std::get<std::string>(copy)).filename().string();
+        EXPECT_EQ(fs::path(std::get<std::string>(copy)).parent_path(), folder);
+        EXPECT_EQ(contentOf(folder / name), content);
+        std::set<std::string> expected = {"LAST", name};
+        if (!names.empty()) {
+            expected.insert(names.back());
+        }
+        EXPECT_EQ(filesIn(folder), expected);
+        names.push_back(name);
     }
-    EXPECT_EQ(fs::path(names[0]).parent_path(), root_ / "data" / "rimok");
-    EXPECT_NE(names[0], names[1]);
-    EXPECT_EQ(names[0], names[2]);
-    EXPECT_EQ(names[1], names[3]);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a name came back";
     EXPECT_EQ(contentOf(picture_), "fourth") << "the output itself stays as it is";
 }
 
-TEST_F(PictureFilesTest, WithoutTheRecordTheNewerCopyCountsAsShown) {
-    // As after an upgrade or a lost record: the older file is written over.
+TEST_F(PictureFilesTest, WithoutTheRecordTheHighestNumberGoesOn) {
+    // As after a lost record: the highest copy counts as the one shown and is kept.
     const fs::path folder = root_ / "data" / "rimok";
     env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
     fs::create_directories(folder);
-    std::ofstream(folder / "RIMOK-1.BMP") << "old";
-    std::ofstream(folder / "RIMOK-2.BMP") << "shown";
-    fs::last_write_time(folder / "RIMOK-1.BMP", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    for (const char* name : {"RIMOK-3.BMP", "RIMOK-12.BMP", "RIMOK-x.BMP", "other.BMP"}) {
+        std::ofstream(folder / name) << name;
+    }
     writePicture("new");
-    const auto copy = alternatingCopy(picture_);
+    const auto copy = freshCopy(picture_);
     ASSERT_TRUE(std::holds_alternative<std::string>(copy));
-    EXPECT_EQ(std::get<std::string>(copy), (folder / "RIMOK-1.BMP").string());
-    EXPECT_EQ(contentOf(folder / "RIMOK-2.BMP"), "shown");
+    EXPECT_EQ(std::get<std::string>(copy), (folder / "RIMOK-13.BMP").string());
+    EXPECT_EQ(filesIn(folder),
+              (std::set<std::string>{"LAST", "RIMOK-12.BMP", "RIMOK-13.BMP", "RIMOK-x.BMP", "other.BMP"}));
 }
 
-TEST_F(PictureFilesTest, AlternatingCopyFallsBackToHome) {
+TEST_F(PictureFilesTest, FreshCopyFallsBackToHome) {
     env_.set("XDG_DATA_HOME", nullptr);
     env_.set("HOME", root_.c_str());
     writePicture("x");
-    const auto copy = alternatingCopy(picture_);
+    const auto copy = freshCopy(picture_);
     ASSERT_TRUE(std::holds_alternative<std::string>(copy));
     EXPECT_EQ(fs::path(std::get<std::string>(copy)).parent_path(), root_ / ".local" / "share" / "rimok");
 }
 
 TEST_F(PictureFilesTest, CopiesReportWhatStopsThem) {
     env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
-    EXPECT_TRUE(std::holds_alternative<FileError>(alternatingCopy((root_ / "missing.BMP").string())));
+    EXPECT_TRUE(std::holds_alternative<FileError>(freshCopy((root_ / "missing.BMP").string())));
     env_.set("XDG_RUNTIME_DIR", nullptr);
     writePicture("x");
     EXPECT_TRUE(std::holds_alternative<FileError>(runtimeCopy(picture_)));

@@ -33,7 +33,7 @@ for folder in plain "$crafted"; do
 done
 [ -s "$XDG_CONFIG_HOME/dconf/user" ] || fail "no dconf database written"
 
-# Budgie reads the same key but needs a new name each time: the copies alternate between two names.
+# Budgie reads the same key but needs a name it has never shown each time.
 PICTURE="$SCRATCH/plain/RIMOK00.BMP"
 seen=()
 for round in 1 2 3; do
@@ -43,8 +43,7 @@ for round in 1 2 3; do
     names "$copy" "$PICTURE" || fail "Budgie copy $round is not the new picture"
     seen+=("$copy")
 done
-[ "${seen[0]}" != "${seen[1]}" ] || fail "Budgie was given the same name twice in a row"
-expect_eq "${seen[2]}" "${seen[0]}" "the names alternate between two"
+expect_eq "$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)" 3 "different names for three pictures"
 case "${seen[0]}" in "file://$XDG_DATA_HOME/rimok/"*) ;; *) fail "copy outside XDG_DATA_HOME: ${seen[0]}" ;; esac
 
 # A store that keeps nothing must not pass for success.

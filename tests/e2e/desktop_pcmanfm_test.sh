@@ -40,7 +40,7 @@ for desktop in LXDE LXQt; do
     sleep 1
     # Both put icons (home, trash, whatever the volume monitor offers) in the top rows.
     region=320x60+0+140
-    for pattern in gradient:red-blue gradient:green-yellow; do
+    for pattern in gradient:red-blue gradient:green-yellow gradient:white-black; do
         make_bmp "$PICTURE" 320x200 "$pattern"
         out=$(on $desktop) || fail "$desktop ($pattern): $out"
         screen_shows "$PICTURE" "$region" || fail "$desktop does not show $pattern"

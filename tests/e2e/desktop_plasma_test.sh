@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# KDE Plasma for real: plasmashell runs our script, shows the picture and the next one under the same
-# name (through the alternating copy), and a crafted folder name stays a string in the script.
+# KDE Plasma for real: plasmashell runs our script, shows the picture and the next ones made under the
+# same name (through copies under new names), and a crafted folder name stays a string in the script.
 . "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/desktop_lib.sh"
 heavy_desktop
@@ -35,7 +35,7 @@ for _ in $(seq 300); do
 done
 
 config=$XDG_CONFIG_HOME/plasma-org.kde.plasma.desktop-appletsrc
-for pattern in gradient:red-blue gradient:green-yellow; do
+for pattern in gradient:red-blue gradient:green-yellow gradient:white-black; do
     make_bmp "$PICTURE" 320x200 "$pattern"
     out=$(plasma) || fail "install ($pattern): $out"
     # The panel covers the bottom rows.
@@ -48,7 +48,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 case "$image" in
-    file://*/rimok/RIMOK-[12].BMP) ;;
+    file://*/rimok/RIMOK-[0-9]*.BMP) ;;
     *) fail "Plasma's Image is [$image]" ;;
 esac
 grep '^Injected=' "$config" >/dev/null && fail "the crafted name ran as script"
