@@ -77,14 +77,6 @@ void applyWindowLimits() {
     Settings.DayClar = std::min(Settings.DayClar, kMaxDayClar);
 }
 
-Text basePicturePath(const std::string& path) {
-    const auto text = textFromUtf8(path);
-    if (!text) {
-        fail(toCp932(path) ? msg::kPathTooLong : msg::kPathNotCp932, path);
-    }
-    return *text;
-}
-
 // The sizes the strip's layout starts from, measured in the drawing font, then each day as drawn.
 void printLayout(RecordingCanvas& canvas, const Screen& screen) {
     std::cout << "screen=" << screen.width() << 'x' << screen.height()
@@ -151,7 +143,7 @@ int render(const RenderOptions& options) {
     }
     applyWindowLimits();
     if (options.base) {
-        Settings.OrgPath = basePicturePath(*options.base);
+        Settings.OrgPath = StorablePath(*options.base);
     }
     if (options.printSettings) {
         printSettings(std::cout);

@@ -58,6 +58,11 @@ void ResetDayColors();
 // error, naming the path, when the path could not be held in IniPath.
 std::string iniPathOnDisk();
 
+// A path on disk (UTF-8) as the settings can hold it and the settings file can carry it back. Throws
+// the path error naming it when it cannot be written in code page 932, needs more than 255 bytes or
+// holds a line break.
+Text StorablePath(const std::string& path);
+
 // A stored path as a path on disk.
 inline std::string diskPath(const Text& path) {
     return toUtf8(path);

@@ -545,16 +545,14 @@ void TMainForm::OrgSpeedButtonClick() {
         return;
     }
     const std::string path = OpenDialog1->selectedFiles().constFirst().toStdString();
-    const auto bytes = toCp932(path);
-    if (!bytes) {
-        showMessageHere(QString::fromStdString(formatMessage(msg::kPathNotCp932, path)));
+    try {
+        Settings.OrgPath = StorablePath(path);
+    } catch (const RimokError& refused) {
+        // A path the settings cannot hold is refused here, where the user can choose another; it would
+        // otherwise be cut or mangled on its way to the settings file.
+        showMessageHere(QString::fromUtf8(refused.what()));
         return;
     }
-    if (bytes->size() > Text::kMaxBytes) {
-        showMessageHere(QString::fromStdString(formatMessage(msg::kPathTooLong, path)));
-        return;
-    }
-    Settings.OrgPath = Text(*bytes);
     OrgPanel->setText(shown(Settings.OrgPath));
 }
 
