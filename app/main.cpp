@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, &app,
                          [mainWindow] { BringForward(mainWindow); });
     }
-    if (mainWindow) {
-        // The window places itself in the middle of the screen when shown.
-        mainWindow->show();
-        app.exec();
-    }
+    // The window places itself in the middle of the screen when shown.
+    mainWindow->show();
+    app.exec();
     DestroyWindows();
+    // The socket goes while the application object still exists; the lock with it.
+    instance.reset();
     return 0;
 }

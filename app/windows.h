@@ -10,8 +10,7 @@ namespace rimok {
 // application object.
 void PrepareWorld();
 
-// Creates MainForm, then InfoDlg, then HoldayDlg, and returns the main window (null while the
-// windows are not part of the build).
+// Creates MainForm, then InfoDlg, then HoldayDlg, and returns the main window.
 QWidget* CreateWindows();
 
 // Deletes the three windows, the dialogs first, before the application object goes.

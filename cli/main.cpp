@@ -4,10 +4,7 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -36,15 +33,8 @@ namespace rimok {
 
 namespace {
 
-constexpr char kVersion[] = "1.0.0";
+constexpr char kVersion[] = RIMOK_VERSION;
 constexpr int kHeadlessPixelsPerInch = 96;
-
-// The main window's scroll bars hold the distances within these; when the window first shows a
-// stored value above its bar's maximum, the bar writes the maximum back. Below the minimum the bar
-// does not move, so a negative value stays.
-constexpr std::int16_t kMaxXSpace = 500;
-constexpr std::int16_t kMaxYSpace = 400;
-constexpr std::int16_t kMaxDayClar = 30;
 
 // Without a display the strip is placed for a screen as large as the base picture, whose size is
 // known only once the picture is loaded; the strip asks for the size after that.
@@ -79,35 +69,12 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
-bool iniFileExists() {
-    struct stat st {};
-    return ::stat(iniPathOnDisk().c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
+// The main window's scroll bars write a stored value above their maximum back as the maximum when
+// they first show it; a negative value does not move a bar, so it stays.
 void applyWindowLimits() {
     Settings.XSpace = std::min(Settings.XSpace, kMaxXSpace);
     Settings.YSpace = std::min(Settings.YSpace, kMaxYSpace);
     Settings.DayClar = std::min(Settings.DayClar, kMaxDayClar);
-}
-
-Text basePicturePath(const std::string& path) {
-    const auto text = textFromUtf8(path);
-    if (!text) {
-        fail(toCp932(path) ? msg::kPathTooLong : msg::kPathNotCp932, path);
-    }
-    return *text;
-}
-
-// As the settings file writes a colour. Until the settings file's own conversion is in, the form
-// it uses for a colour without a name.
-std::string colourText(Colour colour) {
-    const Text name = ColorToString(colour);
-    if (!name.empty()) {
-        return toUtf8(name);
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(colour));
-    return hex;
 }
 
 // The sizes the strip's layout starts from, measured in the drawing font, then each day as drawn.
@@ -117,7 +84,7 @@ void printLayout(RecordingCanvas& canvas, const Screen& screen) {
               << " height=" << canvas.textHeight("9") << '\n';
     for (const DrawnText& day : canvas.drawn()) {
         std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
-                  << " colour=" << colourText(day.colour) << '\n';
+                  << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
     }
     std::cout.flush();
 }
@@ -171,15 +138,15 @@ int render(const RenderOptions& options) {
     StartUp(std::move(world));
 
     InitDefaults();
-    if (iniFileExists()) {
+    if (IniFileExists()) {
         LoadSettings();
     }
     applyWindowLimits();
     if (options.base) {
-        Settings.OrgPath = basePicturePath(*options.base);
+        Settings.OrgPath = StorablePath(*options.base);
     }
     if (options.printSettings) {
-        printSettings(std::cout, controls);
+        printSettings(std::cout);
         return 0;
     }
 
@@ -237,7 +204,10 @@ int main(int argc, char** argv) {
     choosePlatform();
     qInstallMessageHandler(keepQtQuiet);
     installFontSubstitutions();
-    QGuiApplication app(argc, argv);
+    // Only the program's name: the arguments are ours, and Qt must not take a file named "-reverse"
+    // for one of its own options.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     try {
         return render(options);
     } catch (const std::exception& e) {

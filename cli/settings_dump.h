@@ -3,12 +3,10 @@
 
 #include <ostream>
 
-#include "settings/main_form_controls.h"
-
 namespace rimok {
 
 // The 27 keys of the settings file in its order and written forms, then INIPATH, TODAY and
 // LASTMAKDATE; every value in UTF-8.
-void printSettings(std::ostream& out, const MainFormControls& controls);
+void printSettings(std::ostream& out);
 
 }  // namespace rimok

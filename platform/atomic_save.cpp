@@ -39,6 +39,13 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
         failure_ = Failure::Create;
         return;
     }
+    // Renaming over the target needs only the folder's permission; a file the user has made read-only
+    // is refused as a write in place would refuse it, so that it keeps its content.
+    if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) {
+        error_ = errno;
+        failure_ = Failure::Create;
+        return;
+    }
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
         tempPath_ = tempNameFor(path_);
         fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

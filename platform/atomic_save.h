@@ -1,8 +1,9 @@
 #pragma once
 // Every file the program writes goes through here: a temporary file in the target's folder, every
 // write checked, fsync, rename over the target, fsync of the folder. On any failure the temporary is
-// removed and the old file stays whole. (Qt's QSaveFile reports success after a short write on a full
-// disk, which is why this is ours.)
+// removed and the old file stays whole. A target that may not be written (a read-only file) is
+// refused, though the folder would allow replacing it. (Qt's QSaveFile reports success after a short
+// write on a full disk, which is why this is ours.)
 
 #include <cstddef>
 #include <string>

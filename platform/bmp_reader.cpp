@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/regular_file.h"
 
 namespace rimok {
 
@@ -332,11 +332,13 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
     const std::int64_t w = l.width;
     std::int64_t x = 0;
     std::int64_t row = 0;
-    // Pixels past the right edge are dropped, as a row cannot spill into the next.
     auto put = [&](std::int64_t at, unsigned index) {
-        if (at < w) {
-            picture.pixels[static_cast<std::size_t>((l.height - 1 - row) * w + at)] = palette[index];
-        }
+        picture.pixels[static_cast<std::size_t>((l.height - 1 - row) * w + at)] = palette[index];
+    };
+    // How many of `count` pixels from x fall inside the row. Pixels past the right edge are dropped, as
+    // a row cannot spill into the next, and cost nothing: a stream of runs past the edge stays cheap.
+    auto inside = [&](unsigned count) {
+        return x < w ? static_cast<unsigned>(std::min<std::int64_t>(count, w - x)) : 0u;
     };
     auto need = [&](std::size_t n) {
         if (end - p < n) {
@@ -349,7 +351,7 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
         const unsigned value = b[p + 1];
         p += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i) {
+            for (unsigned i = 0, n = inside(count); i < n; ++i) {
                 put(x + i, four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
             }
             x += count;
@@ -366,7 +368,7 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
         } else {
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             need(bytes);
-            for (unsigned i = 0; i < value; ++i) {
+            for (unsigned i = 0, n = inside(value); i < n; ++i) {
                 put(x + i, four ? (i % 2 == 0 ? b[p + i / 2] >> 4 : b[p + i / 2] & 0x0F) : b[p + i]);
             }
             x += value;
@@ -410,31 +412,10 @@ Picture decodeBmp(std::string_view file) {
     return picture;
 }
 
-namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-}  // namespace
-
 Picture loadBmpFile(const std::string& path, const std::string& shownPath) {
-    // Non-blocking, so that a FIFO named like a picture cannot hang the open; only regular files are read.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const FileDescriptor fd(openRegularFile(path, &st));
+    if (fd.get() < 0) {
         fail(msg::kCannotOpen, shownPath);
     }
     // One buffer the size the file claims, filled by read(): the only copy before decoding. A file that

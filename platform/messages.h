@@ -23,6 +23,7 @@ inline constexpr char kCannotWriteIni[] = "%s に書き込めません";
 // is reported rather than passed over.
 inline constexpr char kPathTooLong[] = "パス %s は 255 バイトを超えるので使えません";
 inline constexpr char kPathNotCp932[] = "パス %s にはシフトJISで書けない文字があるので使えません";
+inline constexpr char kPathHasLineBreak[] = "パス %s には改行があるので使えません";
 inline constexpr char kCannotInstall[] = "壁紙 %s を設定できません";
 
 // Message dialogs of the main window and the holiday dialog.

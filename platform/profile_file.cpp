@@ -1,18 +1,21 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
 #include "platform/atomic_save.h"
+#include "platform/regular_file.h"
 
 namespace rimok {
 
 namespace {
+
+// Files are read and copied in pieces of this size, whatever their lines' lengths.
+constexpr std::size_t kChunkBytes = 65536;
 
 bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t';
@@ -20,18 +23,6 @@ bool isBlank(unsigned char c) {
 
 unsigned char asciiLower(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Collects a section or key name with the blanks around it dropped. The platform passed names cut to
@@ -45,11 +36,16 @@ class NameCollector {
             return;
         }
         if (isBlank(c)) {
-            // Blanks count only once a later non-blank shows they are inside the name.
-            if (!name_.empty()) {
+            // Blanks count only once a later non-blank shows they are inside the name; any number of
+            // them may end it.
+            if (!name_.empty() && !blanksOverflow_) {
                 pending_.push_back(static_cast<char>(c));
-                tooLong_ = name_.size() + pending_.size() > kMaxBytes;
+                blanksOverflow_ = name_.size() + pending_.size() > kMaxBytes;
             }
+            return;
+        }
+        if (blanksOverflow_) {
+            tooLong_ = true;
             return;
         }
         name_ += pending_;
@@ -58,11 +54,12 @@ class NameCollector {
         tooLong_ = name_.size() > kMaxBytes;
     }
 
-    bool is(std::string_view wanted) const { return !tooLong_ && sameName(name_, wanted); }
+    bool is(std::string_view wanted) const { return !tooLong_ && equalsIgnoringAsciiCase(name_, wanted); }
 
   private:
     std::string name_;
     std::string pending_;
+    bool blanksOverflow_ = false;
     bool tooLong_ = false;
 };
 
@@ -198,46 +195,13 @@ class LineScanner {
     int fd_;
     std::string_view section_;
     std::span<const std::string_view> keys_;
-    std::array<char, 65536> buffer_{};
+    std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
     std::size_t pos_ = 0;
     std::size_t size_ = 0;
     std::uint64_t offset_ = 0;
     bool failed_ = false;
     bool atEnd_ = false;
 };
-
-// An open file descriptor, closed at the end of the scope.
-class FileHandle {
-  public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Opens a regular file for reading. O_NONBLOCK keeps a FIFO in the file's place from hanging the
-// program; such a file is then refused as not regular.
-int openRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
 
 // mkdir -p for the folders above `path`; a folder that cannot be made shows up when the file is created.
 void makeFoldersAbove(const std::string& path) {
@@ -251,15 +215,14 @@ class ProfileWriter {
     ProfileWriter(int input, AtomicFile& output) : input_(input), output_(output) {}
 
     bool copy(std::uint64_t from, std::uint64_t to) {
-        std::array<char, 65536> buffer;
         while (from < to) {
             const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
-            const ssize_t n = ::pread(input_, buffer.data(), want, static_cast<off_t>(from));
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), to - from));
+            const ssize_t n = ::pread(input_, buffer_.data(), want, static_cast<off_t>(from));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            if (n <= 0 || !put(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+            if (n <= 0 || !put(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) {
                 return false;
             }
             from += static_cast<std::uint64_t>(n);
@@ -286,6 +249,7 @@ class ProfileWriter {
   private:
     int input_;
     AtomicFile& output_;
+    std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
     bool atLineStart_ = true;
 };
 
@@ -339,10 +303,22 @@ bool planSection(int fd, std::string_view section, std::span<const std::string_v
 
 }  // namespace
 
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::optional<std::string>> readProfileKeys(const std::string& path, std::string_view section,
                                                         std::span<const std::string_view> keys) {
     std::vector<std::optional<std::string>> values(keys.size());
-    FileHandle file(openRegularFile(path));
+    FileDescriptor file(openRegularFile(path));
     if (file.get() < 0) {
         return values;
     }
@@ -370,7 +346,7 @@ bool writeProfileKeys(const std::string& path, std::string_view section,
     }
 
     // The old file must be read whole, or the rewrite would drop what it could not read.
-    FileHandle old(openRegularFile(path));
+    FileDescriptor old(openRegularFile(path));
     if (old.get() < 0 && errno != ENOENT) {
         return false;
     }

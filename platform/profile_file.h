@@ -27,6 +27,9 @@ inline constexpr std::size_t kProfileValueMaxBytes = 255;
 std::vector<std::optional<std::string>> readProfileKeys(const std::string& path, std::string_view section,
                                                         std::span<const std::string_view> keys);
 
+// Whether two names are the same but for the letter case of ASCII letters, as profile names compare.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 struct ProfileEntry {
     std::string key;
     std::string value;

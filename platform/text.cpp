@@ -85,6 +85,13 @@ std::optional<std::string> toCp932(std::string_view utf8) {
     if (!encoder().convert(utf8, out, consumed)) {
         return std::nullopt;
     }
+    // Some characters are written as the code of a look-alike (U+301C WAVE DASH as the full-width
+    // tilde, U+00A5 YEN SIGN as a backslash). Read back they are that other character, so a path
+    // holding one would name another file; such a text has no code page 932 form of its own.
+    std::string back;
+    if (!decoder().convert(out, back, consumed) || back != utf8) {
+        return std::nullopt;
+    }
     return out;
 }
 

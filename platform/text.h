@@ -43,7 +43,8 @@ bool isLeadByte(unsigned char byte);
 std::string toUtf8(std::string_view cp932);
 inline std::string toUtf8(const Text& text) { return toUtf8(text.view()); }
 
-// UTF-8 to code page 932; nullopt when a character has no code page 932 form or the input is not UTF-8.
+// UTF-8 to code page 932; nullopt when a character has no code page 932 form that reads back as that
+// same character, or the input is not UTF-8.
 std::optional<std::string> toCp932(std::string_view utf8);
 
 // UTF-8 to a Text; nullopt when it cannot be written in code page 932 or needs more than 255 bytes.

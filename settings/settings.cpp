@@ -87,6 +87,20 @@ void ResetDayColors() {
     Settings.TdyDayC = 0x0000FFFF;  // clYellow
 }
 
+Text StorablePath(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos) {
+        fail(msg::kPathHasLineBreak, path);
+    }
+    const auto bytes = toCp932(path);
+    if (!bytes) {
+        fail(msg::kPathNotCp932, path);
+    }
+    if (bytes->size() > Text::kMaxBytes) {
+        fail(msg::kPathTooLong, path);
+    }
+    return Text(*bytes);
+}
+
 std::string iniPathOnDisk() {
     if (!iniPathProblem.empty()) {
         const bool encodable = toCp932(iniPathProblem).has_value();

@@ -41,8 +41,8 @@ struct World {
 // The screen, the installer, the controls and the canvas are left for the platform layer to fill in.
 World worldFromEnvironment();
 
-// Puts the world in place and empties all global state (the settings record, the holiday lists, the
-// working picture), as at the start of a run.
+// Puts the world in place and empties the settings record and the holiday lists, as at the start of
+// a run. (The working picture needs no reset: every make replaces it.)
 void StartUp(World world);
 
 const World& TheWorld();

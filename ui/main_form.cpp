@@ -7,7 +7,9 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 #include "platform/messages.h"
 #include "platform/qt/application.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/qt_canvas.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/world.h"
@@ -68,42 +71,6 @@ constexpr std::array<PositionRow, 4> kPositionLabels{{
     {"画面左端からの距離", "画面下端からの距離"},  // ppBottom
 }};
 
-// What the swatches show for the system colours a settings file may hold (-1 minus the colour's index).
-constexpr std::array<QPalette::ColorRole, 21> kSystemColourRoles{{
-    QPalette::Mid,              // scroll bar
-    QPalette::Dark,             // desktop background
-    QPalette::Highlight,        // active caption
-    QPalette::Mid,              // inactive caption
-    QPalette::Window,           // menu
-    QPalette::Base,             // window
-    QPalette::Shadow,           // window frame
-    QPalette::WindowText,       // menu text
-    QPalette::Text,             // window text
-    QPalette::HighlightedText,  // caption text
-    QPalette::Window,           // active border
-    QPalette::Window,           // inactive border
-    QPalette::Dark,             // application workspace
-    QPalette::Highlight,        // highlight
-    QPalette::HighlightedText,  // highlighted text
-    QPalette::Button,           // button face
-    QPalette::Dark,             // button shadow
-    QPalette::PlaceholderText,  // grey text
-    QPalette::ButtonText,       // button text
-    QPalette::WindowText,       // inactive caption text
-    QPalette::Light,            // button highlight
-}};
-
-QColor displayColour(Colour colour) {
-    if (colour < 0) {
-        const int index = -1 - colour;
-        if (index < static_cast<int>(kSystemColourRoles.size())) {
-            return QPalette().color(kSystemColourRoles[index]);
-        }
-        return Qt::black;
-    }
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 Colour plainColour(const QColor& colour) {
     return colour.red() | colour.green() << 8 | colour.blue() << 16;
 }
@@ -121,14 +88,9 @@ bool isExistingFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// Until the settings routines offer their own test: a file at the settings file's place.
-bool iniFileExists() {
-    return isExistingFile(iniPathOnDisk());
-}
-
 void paintSwatch(QLabel* swatch, Colour colour) {
     QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, displayColour(colour));
+    palette.setColor(QPalette::Window, qtColour(colour));
     swatch->setPalette(palette);
 }
 
@@ -254,13 +216,13 @@ void TMainForm::createDistanceControls() {
 
     HPosLabel = makeLabel(this, {16, 126, 117, 15}, QString(), labelFont);
     HPosPanel = makeSunkenPanel(this, {136, 122, 45, 19}, numberFont);
-    HPosScrollBar = scrollBar({16, 148, 157, 15}, 500);
+    HPosScrollBar = scrollBar({16, 148, 157, 15}, kMaxXSpace);
     VposLabel = makeLabel(this, {16, 174, 117, 15}, QString(), labelFont);
     VPosPanel = makeSunkenPanel(this, {136, 170, 45, 19}, numberFont);
-    VPosScrollBar = scrollBar({16, 196, 157, 15}, 400);
+    VPosScrollBar = scrollBar({16, 196, 157, 15}, kMaxYSpace);
     Label6 = makeLabel(this, {184, 196, 49, 15}, utf8("字間隔"), designFont(kGothic, 13), Qt::AlignCenter);
     DaySpcPanel = makeSunkenPanel(this, {239, 193, 33, 19}, numberFont);
-    DaySpcScrollBar = scrollBar({280, 195, 89, 15}, 30);
+    DaySpcScrollBar = scrollBar({280, 195, 89, 15}, kMaxDayClar);
     // A change of position, by the user or by the program, runs the change handler; setting the
     // position the bar already has runs nothing.
     connect(HPosScrollBar, &QScrollBar::valueChanged, this, guarded([this] { HPosScrollBarChange(); }));
@@ -400,7 +362,7 @@ void TMainForm::createComponents() {
 void TMainForm::FormCreate() {
     Guarded([this] {
         InitDefaults();
-        if (iniFileExists()) {
+        if (IniFileExists()) {
             LoadSettings();
         }
         ShowPosition();
@@ -537,7 +499,9 @@ void TMainForm::SpeedButton1Click() {
 void TMainForm::FontSpeedButtonClick() {
     QFont current = FontDialog1->currentFont();
     if (!Settings.FntName.empty()) {
-        current.setFamily(shown(Settings.FntName));
+        // The dialog lists installed faces and ignores the substitutions: hand it the face that the
+        // name stands for, or it would show (and return) an unrelated one.
+        current.setFamily(QFontInfo(QFont(shown(Settings.FntName))).family());
     }
     if (Settings.FntSize > 0) {
         current.setPointSize(Settings.FntSize);
@@ -558,9 +522,19 @@ void TMainForm::FontSpeedButtonClick() {
     const int points =
         chosen.pointSize() > 0 ? chosen.pointSize() : (chosen.pixelSize() * 72 + 48) / kDesignPpi;
     Settings.FntSize = static_cast<std::int16_t>(points);
-    Settings.FntStyl = static_cast<std::uint8_t>(
-        (chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
-        (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
+    // The dialog offers bold and italic only for faces that have such a style of their own; for the
+    // others (the gothic faces have only Regular) the choice cannot be made there, and stays as it was.
+    bool canBold = false;
+    bool canItalic = false;
+    for (const QString& style : QFontDatabase::styles(chosen.family())) {
+        canBold = canBold || QFontDatabase::bold(chosen.family(), style);
+        canItalic = canItalic || QFontDatabase::italic(chosen.family(), style);
+    }
+    const bool bold = canBold ? chosen.bold() : (Settings.FntStyl & fsBold);
+    const bool italic = canItalic ? chosen.italic() : (Settings.FntStyl & fsItalic);
+    Settings.FntStyl = static_cast<std::uint8_t>((bold ? fsBold : 0) | (italic ? fsItalic : 0) |
+                                                 (chosen.underline() ? fsUnderline : 0) |
+                                                 (chosen.strikeOut() ? fsStrikeOut : 0));
     ShowColorsAndFont();
 }
 
@@ -571,16 +545,14 @@ void TMainForm::OrgSpeedButtonClick() {
         return;
     }
     const std::string path = OpenDialog1->selectedFiles().constFirst().toStdString();
-    const auto bytes = toCp932(path);
-    if (!bytes) {
-        showMessageHere(QString::fromStdString(formatMessage(msg::kPathNotCp932, path)));
+    try {
+        Settings.OrgPath = StorablePath(path);
+    } catch (const RimokError& refused) {
+        // A path the settings cannot hold is refused here, where the user can choose another; it would
+        // otherwise be cut or mangled on its way to the settings file.
+        showMessageHere(QString::fromUtf8(refused.what()));
         return;
     }
-    if (bytes->size() > Text::kMaxBytes) {
-        showMessageHere(QString::fromStdString(formatMessage(msg::kPathTooLong, path)));
-        return;
-    }
-    Settings.OrgPath = Text(*bytes);
     OrgPanel->setText(shown(Settings.OrgPath));
 }
 

@@ -1,14 +1,11 @@
 #include "wallpaper/make_wallpaper.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <iostream>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/regular_file.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/world.h"
@@ -25,14 +22,7 @@ enum class PictureKind { Bitmap, IconOrMetafile };
 // Icons and metafiles are read by the picture loader but have no bitmap to draw on: they are refused
 // when the drawing surface is asked for. The file must still open, as the loader reads it whole.
 void checkReadable(const std::string& path, const std::string& shownPath) {
-    // Non-blocking, so that a FIFO with a picture's name cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    if (!ok) {
+    if (FileDescriptor(openRegularFile(path)).get() < 0) {
         fail(msg::kCannotOpen, shownPath);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/qt/application.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "platform/error.h"
@@ -17,6 +18,12 @@ int& choosePlatform(int& argc) {
         qputenv("QT_QPA_PLATFORM", platform);
     }
     return argc;
+}
+
+// The same text on stderr, for whoever started the program from a terminal or a script (an
+// unattended run at login leaves no one to read the box).
+void reportOnStderr(const char* message) {
+    std::fprintf(stderr, "rimok: %s\n", message);
 }
 
 }  // namespace
@@ -45,8 +52,10 @@ void ReportCurrentException() {
     try {
         throw;
     } catch (const std::exception& e) {
+        reportOnStderr(e.what());
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
+        reportOnStderr("unknown error");
         ShowErrorBox(QStringLiteral("unknown error"));
     }
 }

@@ -75,16 +75,18 @@ QColor classicSystemColour(int index) {
 
 QColor qtColour(Colour colour) {
     if (colour < 0) {
-        // An unknown system colour number reads as black, as the old system's colour lookup gave.
-        const int index = colour < -kSystemColourCount ? -1 : -colour - 1;
-        if (index < 0 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (colour < -kSystemColourCount) {
+            return QColor(0, 0, 0);  // the old system's lookup gave black for an unknown number
+        }
+        const int index = -colour - 1;
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             return classicSystemColour(index);
         }
         const SystemColour& entry = kSystemColours[index];
         return QGuiApplication::palette().color(entry.group, entry.role);
     }
-    // The high byte asked the old system for a palette entry; on a true-colour picture the low three
-    // bytes are the colour either way.
+    // A value with a high byte named a palette-relative colour; the picture has no palette to look
+    // it up in, so its low three bytes are taken.
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
@@ -126,20 +128,22 @@ void QtCanvas::setFontSize(std::int16_t points) {
         return;
     }
     // A negative size gave the old platform a positive height, which it took as the whole cell
-    // (ascent + descent) rather than the characters' height: the largest size whose cell fits.
+    // (ascent + descent) rather than the characters' height. The cell grows in proportion to the
+    // size, so one measurement at a moderate size gives it; hinting rounds each size's metrics on
+    // its own, so a step or two down may still be needed. Huge sizes are never measured: their
+    // metrics are unreliable, and a search over them would not end.
+    constexpr int kReferencePixels = 100;
     const int cell = -pixels;
     QFont probe = font_;
-    probe.setPixelSize(cell);
-    int size = std::max(1, mulDiv(cell, cell, std::max(1, QFontMetrics(probe).height())));
-    const auto cellOf = [&](int pixelSize) {
-        probe.setPixelSize(pixelSize);
-        return QFontMetrics(probe).height();
-    };
-    while (size > 1 && cellOf(size) > cell) {
+    probe.setPixelSize(kReferencePixels);
+    const int referenceCell = std::max(1, QFontMetrics(probe).height());
+    int size = std::max(1, mulDiv(cell, kReferencePixels, referenceCell));
+    for (int step = 0; step < 3 && size > 1 && size <= kReferencePixels * 10; ++step) {
+        probe.setPixelSize(size);
+        if (QFontMetrics(probe).height() <= cell) {
+            break;
+        }
         --size;
-    }
-    while (cellOf(size + 1) <= cell) {
-        ++size;
     }
     font_.setPixelSize(size);
 }

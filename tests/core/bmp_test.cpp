@@ -41,6 +41,7 @@ struct DecodeCase {
     std::int32_t width;
     std::int32_t height;
     Pixels topDown;  // 0xRRGGBB
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Decodes : public ::testing::TestWithParam<DecodeCase> {};
@@ -142,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                18),
                                    1),
                    4, 3, {K, 0x505050, 0x505050, K, K, K, K, K, 0x101010, 0x101010, 0x101010, 0x202020}},
+        // A run and a move that pass the right edge drop what falls outside the row.
+        DecodeCase{"Rle8PastTheRightEdge", indexed(40, 8, 2, 2, greys(16), std::string("\x05\x03\x00\x02\x07\x00\x01\x04\x00\x00\x02\x02\x00\x01", 14), 1), 2, 2,
+                   {0x202020, 0x202020, 0x303030, 0x303030}},
         // Nibbles alternate in a run; a literal run of 5 nibbles takes 3 bytes plus one of padding; the
         // stream may stop at the last row's end without an end-of-bitmap mark.
         DecodeCase{"Rle4", indexed(40, 4, 5, 2, greys(16),
@@ -159,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefuseCase {
     const char* name;
     std::string bytes;
+    friend void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Refuses : public ::testing::TestWithParam<RefuseCase> {};
@@ -510,17 +515,27 @@ TEST(SaveBmpFile, CannotCreateNamesTheShownPath) {
     EXPECT_EQ(messageOf([&] { saveBmpFile(pattern(1, 1), dir / "no-such-folder/RIMOK00.BMP", shown); }),
               expected);
 
-    // A read-only folder, met by an ordinary user: root would write there regardless.
-    const std::string locked = dir / "locked";
-    std::filesystem::create_directory(locked);
-    writeFileBytes(locked + "/RIMOK00.BMP", "old");
-    ::chmod(locked.c_str(), 0555);
-    EXPECT_EQ(faults::runAsUnprivileged([&] {
-                  return messageOf([&] { saveBmpFile(pattern(1, 1), locked + "/RIMOK00.BMP", shown); });
-              }),
-              expected);
-    EXPECT_EQ(fileBytes(locked + "/RIMOK00.BMP"), "old");
-    EXPECT_EQ(namesIn(locked), std::set<std::string>{"RIMOK00.BMP"});
+    // Met by an ordinary user, as root writes regardless: a read-only folder, and a read-only file in a
+    // folder that would let it be replaced.
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+    } locks[] = {{"locked", 0555, 0644}, {"open", 0777, 0444}};
+    for (const auto& lock : locks) {
+        const std::string folder = dir / lock.name;
+        const std::string target = folder + "/RIMOK00.BMP";
+        std::filesystem::create_directory(folder);
+        writeFileBytes(target, "old");
+        ::chmod(target.c_str(), lock.fileMode);
+        ::chmod(folder.c_str(), lock.folderMode);
+        EXPECT_EQ(faults::runAsUnprivileged(
+                      [&] { return messageOf([&] { saveBmpFile(pattern(1, 1), target, shown); }); }),
+                  expected)
+            << lock.name;
+        EXPECT_EQ(fileBytes(target), "old") << lock.name;
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"RIMOK00.BMP"}) << lock.name;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "tests/core/error_message.h"
 #include "tests/core/write_faults.h"
 
 namespace rimok::testing {
@@ -113,16 +114,6 @@ inline std::string packRows(int depth, const std::vector<std::vector<std::uint32
         out += bytes;
     }
     return out;
-}
-
-// The message of the error an action throws, or "(no error)".
-inline std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RimokError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 // A child whose folder `mountPoint` is a tmpfs of `bytes`, in a mount namespace of its own, so the

@@ -8,7 +8,7 @@
 namespace rimok {
 namespace {
 
-using testing::errorOf;
+using testing::messageOf;
 using testing::ProgramStartedOn;
 
 constexpr LocalDate k15Jan1996{1996, 1, 15};
@@ -32,7 +32,7 @@ TEST_P(StrToDateTest, ReadsOrRefuses) {
     const ReadCase& c = GetParam();
     ProgramStartedOn started(k15Jan1996, c.form, c.separator);
     if (c.date.year == 0) {
-        EXPECT_EQ(errorOf([&] { StrToDate(c.text); }), "'" + std::string(c.text) + "' は日付ではありません");
+        EXPECT_EQ(messageOf([&] { StrToDate(c.text); }), "'" + std::string(c.text) + "' は日付ではありません");
         return;
     }
     const LocalDate read = StrToDate(c.text);
@@ -141,7 +141,7 @@ TEST(TodayNumbers, AnotherShapeFailsOrGivesOtherFigures) {
         // 1/15/96: characters 1-2 are "1/".
         ProgramStartedOn started(k15Jan1996, "m/d/yy");
         EXPECT_EQ(Settings.TodayText, Text("1/15/96"));
-        EXPECT_EQ(errorOf([] { todayNumber(TodayField::Year); }), "'1/' は整数ではありません");
+        EXPECT_EQ(messageOf([] { todayNumber(TodayField::Year); }), "'1/' は整数ではありません");
     }
     {
         // 15/01/96: the day is taken as the year and the year as the day.
@@ -215,7 +215,7 @@ TEST_P(WeekdayOfDayTest, ReadsTheDayBack) {
     ProgramStartedOn started(c.today);
     if (c.weekday == 0) {
         const std::string text = toUtf8(DayDateText(c.day));
-        EXPECT_EQ(errorOf([&] { WeekdayOfDay(c.day); }), "'" + text + "' は日付ではありません");
+        EXPECT_EQ(messageOf([&] { WeekdayOfDay(c.day); }), "'" + text + "' は日付ではありません");
     } else {
         EXPECT_EQ(WeekdayOfDay(c.day), c.weekday);
     }
@@ -239,7 +239,7 @@ TEST(WeekdayOfDay, OtherShapesOfTodayText) {
         // yy-MM-dd with the separator "/": the day texts cannot be read back.
         ProgramStartedOn started(k15Jan1996, "yy-MM-dd", "/");
         EXPECT_EQ(DayDateText(5), Text("96-01-05"));
-        EXPECT_EQ(errorOf([] { WeekdayOfDay(5); }), "'96-01-05' は日付ではありません");
+        EXPECT_EQ(messageOf([] { WeekdayOfDay(5); }), "'96-01-05' は日付ではありません");
     }
     {
         // dd/MM/yy: 15/01/05 reads as 15 January 1905, a Sunday.

@@ -7,7 +7,7 @@
 namespace rimok {
 namespace {
 
-using testing::errorOf;
+using testing::messageOf;
 using testing::ProgramStartedOn;
 
 struct ColourCase {
@@ -83,18 +83,18 @@ TEST(SetDayColor, ConversionErrorsInTheOrderOfTheSteps) {
         ProgramStartedOn started(k15Jan1996);
         Settings.TodayText = "96/01/1x";
         AddHoliday[1] = "x";
-        EXPECT_EQ(errorOf([] { SetDayColor(2); }), "'1x' は整数ではありません");
+        EXPECT_EQ(messageOf([] { SetDayColor(2); }), "'1x' は整数ではありません");
     }
     {
         // The weekday comes before the holiday lists.
         ProgramStartedOn started(k15Jan1996, "yy-MM-dd", "/");
         AddHoliday[1] = "x";
-        EXPECT_EQ(errorOf([] { SetDayColor(2); }), "'96-01-02' は日付ではありません");
+        EXPECT_EQ(messageOf([] { SetDayColor(2); }), "'96-01-02' は日付ではありません");
     }
     {
         ProgramStartedOn started(k15Jan1996);
         AddHoliday[1] = "x";
-        EXPECT_EQ(errorOf([] { SetDayColor(2); }), "'x' は整数ではありません");
+        EXPECT_EQ(messageOf([] { SetDayColor(2); }), "'x' は整数ではありません");
     }
 }
 

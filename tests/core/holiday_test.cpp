@@ -9,7 +9,7 @@
 namespace rimok {
 namespace {
 
-using testing::errorOf;
+using testing::messageOf;
 using testing::ProgramStartedOn;
 
 constexpr char kEmptyPiece[] = "'' は整数ではありません";
@@ -33,7 +33,7 @@ TEST_P(IsHolidayTest, ExaminesThePieces) {
     ProgramStartedOn started({1996, c.month, 10});
     AddHoliday[static_cast<std::size_t>(c.month)] = cp932Literal(c.added);
     if (c.error) {
-        EXPECT_EQ(errorOf([&] { IsHoliday(c.day); }), c.error);
+        EXPECT_EQ(messageOf([&] { IsHoliday(c.day); }), c.error);
     } else {
         EXPECT_EQ(IsHoliday(c.day), c.holiday);
     }
@@ -100,7 +100,7 @@ TEST(IsHoliday, MonthOfTodayText) {
     {
         // 1/15/96: characters 4-5 are "5/".
         ProgramStartedOn started({1996, 1, 15}, "m/d/yy");
-        EXPECT_EQ(errorOf([] { IsHoliday(1); }), "'5/' は整数ではありません");
+        EXPECT_EQ(messageOf([] { IsHoliday(1); }), "'5/' は整数ではありません");
     }
     {
         // yy/dd/MM gives 96/15/01, and 15 is no month: no lists, no holidays.

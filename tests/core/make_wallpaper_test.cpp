@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "settings/world.h"
 #include "tests/core/bmp_test_support.h"
 #include "wallpaper/canvas.h"
@@ -46,10 +47,14 @@ class RecordingInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
         paths.push_back(path);
+        if (whenInstalling) {
+            whenInstalling();
+        }
         return {status, status == InstallStatus::Applied ? "" : "refused by the test"};
     }
     std::vector<std::string> paths;
     InstallStatus status = InstallStatus::Applied;
+    std::function<void()> whenInstalling;
 };
 
 std::string base24(std::int32_t w, std::int32_t h) {
@@ -107,6 +112,7 @@ struct FailureCase {
     const char* pattern;
     bool namesThePath;  // the message names OrgPath; else it takes `argument`
     const char* argument;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MakerFails : public Maker, public ::testing::WithParamInterface<FailureCase> {};
@@ -176,11 +182,51 @@ TEST_F(Maker, WithoutAStripSavesTheBasePictureAndInstallsIt) {
     EXPECT_EQ(installer.paths, std::vector<std::string>{dir / "RIMOK00.BMP"});
 }
 
+// The picture is saved before it is installed, and the settings file is written last, with today's
+// date; the date read at start stays as it was, so a later activation still compares with it.
+TEST_F(Maker, SavesThenInstallsThenWritesTheSettingsFile) {
+    writeFileBytes(dir / "RIMOK.INI", "[RIMOK]\r\nMAKDATE=96/01/14\r\n");
+    LoadSettings();
+    useBase("SEA.BMP", kBmp);
+    Settings.FntName = "Arial";
+    Settings.FntSize = 14;
+    Settings.FntStyl = fsBold | fsItalic;
+    std::string pictureAtInstall;
+    std::string settingsAtInstall;
+    installer.whenInstalling = [&] {
+        pictureAtInstall = fileBytes(dir / "RIMOK00.BMP");
+        settingsAtInstall = fileBytes(dir / "RIMOK.INI");
+    };
+    MakeWallpaper();
+    EXPECT_EQ(pictureAtInstall.substr(0, 2), "BM");
+    EXPECT_EQ(pictureAtInstall, fileBytes(dir / "RIMOK00.BMP"));
+    EXPECT_EQ(settingsAtInstall, "[RIMOK]\r\nMAKDATE=96/01/14\r\n");
+    EXPECT_NE(fileBytes(dir / "RIMOK.INI").find("\r\nMAKDATE=96/01/15\r\n"), std::string::npos);
+    EXPECT_EQ(Settings.LastMakDate, Text("96/01/14"));
+    // The surface is prepared before the first day is coloured and drawn.
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6),
+              (std::vector<std::string>{"transparent", "name Arial", "size 14", "style 3",
+                                        "colour " + std::to_string(Settings.HolDayC), "text 1"}));
+}
+
+// A desktop that did not take the picture is reported only after the settings file has recorded the
+// date, so that the unattended run does not try again and again the same day.
 TEST_F(Maker, AnInstallerThatFailsIsReportedAfterTheSave) {
     useBase("SEA.BMP", kBmp);
     installer.status = InstallStatus::Unsupported;
     EXPECT_EQ(messageOf(MakeWallpaper), formatMessage(msg::kCannotInstall, dir / "RIMOK00.BMP"));
     EXPECT_EQ(loadBmpFile(dir / "RIMOK00.BMP", "").pixels, decodeBmp(kBmp).pixels);
+    EXPECT_NE(fileBytes(dir / "RIMOK.INI").find("\r\nMAKDATE=96/01/15\r\n"), std::string::npos);
+}
+
+// A settings file that cannot be written fails the run after the wallpaper is saved and installed.
+TEST_F(Maker, SettingsFileThatCannotBeWrittenFailsAfterTheInstall) {
+    std::filesystem::create_directory(dir / "RIMOK.INI");
+    useBase("SEA.BMP", kBmp);
+    EXPECT_EQ(messageOf(MakeWallpaper), formatMessage(msg::kCannotWriteIni, dir / "RIMOK.INI"));
+    EXPECT_EQ(loadBmpFile(dir / "RIMOK00.BMP", "").pixels, decodeBmp(kBmp).pixels);
+    EXPECT_EQ(installer.paths, std::vector<std::string>{dir / "RIMOK00.BMP"});
 }
 
 // Each run starts from a fresh load of the base picture, never from the last run's drawing.
@@ -202,7 +248,7 @@ TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
         EXPECT_EQ(made.width, 80);
         EXPECT_EQ(made.height, 60);
     }
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"});
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"RIMOK.INI", "RIMOK00.BMP"}));
     EXPECT_EQ(installer.paths, (std::vector<std::string>{path, path}));
 }
 
@@ -218,6 +264,7 @@ TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
 struct PathCase {
     std::string orgPath;
     std::string wallpaperPath;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.orgPath; }
 };
 
 class WallpaperPathFor : public ::testing::TestWithParam<PathCase> {};
@@ -252,6 +299,7 @@ TEST(WallpaperPath, OneByteTooLongIsAnErrorNamingThePath) {
 struct ExtensionCase {
     std::string path;
     std::string extension;
+    friend void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.path; }
 };
 
 class ExtensionOf : public ::testing::TestWithParam<ExtensionCase> {};

@@ -52,6 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LoneCrAndLfEndLines", "[RIMOK]\rPRNTPOS=1\rX_SPACE=2\n", {"1", "2"}},
         ReadCase{"EmptyValueIsPresent", "[RIMOK]\nPRNTPOS=\n", {"", std::nullopt}},
         ReadCase{"LineWithoutEqualsIsNoKey", "[RIMOK]\nPRNTPOS\nX_SPACE=2\n", {std::nullopt, "2"}},
+        ReadCase{"ManyBlanksAroundNames",
+                 "[" + std::string(500, ' ') + "RIMOK" + std::string(500, '\t') + "]\nPRNTPOS" +
+                     std::string(500, ' ') + "=1\n",
+                 {"1", std::nullopt}},
+        ReadCase{"OverlongNameMatchesNothing",
+                 "[RIMOK]\n" + std::string(200, 'P') + "PRNTPOS=1\n",
+                 {std::nullopt, std::nullopt}},
         ReadCase{"BlankInsideNameIsAnotherKey", "[RIMOK]\nPRNT POS=1\n", {std::nullopt, std::nullopt}},
         ReadCase{"CommentIsNoKey", "[RIMOK]\n;PRNTPOS=5\n", {std::nullopt, std::nullopt}},
         ReadCase{"OtherSectionsDoNotCount",

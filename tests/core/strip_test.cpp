@@ -9,7 +9,7 @@
 namespace rimok {
 namespace {
 
-using testing::errorOf;
+using testing::messageOf;
 using testing::ProgramStartedOn;
 
 constexpr LocalDate k15Jan1996{1996, 1, 15};
@@ -155,7 +155,7 @@ TEST(Strip, PositionOfNeitherEdgeDrawsNothing) {
     for (const std::int16_t pos : {256, 257, 258, 259, -256}) {
         ProgramStartedOn started(k15Jan1996);
         Settings.PrntPos = pos;
-        EXPECT_EQ(errorOf(drawStrip), "") << pos;
+        EXPECT_EQ(messageOf(drawStrip), "(no error)") << pos;
         EXPECT_TRUE(started.canvas->drawn.empty()) << pos;
     }
     ProgramStartedOn started(k15Jan1996);
@@ -187,7 +187,7 @@ TEST_P(StripFailureTest, StopsAtTheDayThatFails) {
         ProgramStartedOn started(k15Jan1996, c.form, c.separator);
         AddHoliday[1] = c.added;
         Settings.PrntPos = pos;
-        EXPECT_EQ(errorOf(drawStrip), c.error) << pos;
+        EXPECT_EQ(messageOf(drawStrip), c.error) << pos;
         ASSERT_EQ(started.canvas->drawn.size(), c.drawnBefore) << pos;
         for (std::size_t i = 0; i < c.drawnBefore; ++i) {
             EXPECT_EQ(started.canvas->drawn[i].text, std::to_string(i + 1));

@@ -2,14 +2,13 @@
 // Shared by the date, holiday, day colour and strip tests: a start of the program on a chosen day,
 // and a drawing surface that records what is drawn.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
 #include "settings/settings.h"
 #include "settings/world.h"
+#include "tests/core/error_message.h"
 #include "wallpaper/canvas.h"
 #include "wallpaper/drawing_surface.h"
 #include "wallpaper/screen.h"
@@ -72,15 +71,5 @@ class ProgramStartedOn {
     FixedScreen screen{640, 480};
     RecordingCanvas* canvas = nullptr;
 };
-
-// The message of the RimokError that the call throws; empty when it throws none.
-inline std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RimokError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 }  // namespace rimok::testing

@@ -26,6 +26,19 @@ TEST(Text, RoundTripsJapanese) {
     EXPECT_FALSE(textFromUtf8("\xF0\x9F\x98\x80").has_value());  // an emoji has no code page 932 form
 }
 
+// A character that code page 932 writes as a look-alike's code would come back as the look-alike: a
+// path holding it would name another file. The look-alikes themselves are fine.
+TEST(Text, CharactersThatComeBackAsAnotherAreRefused) {
+    for (const char* other : {"波〜", "¥", "−", "‖", "—", "¢", "£", "¬", "‾"}) {
+        EXPECT_FALSE(toCp932(other).has_value()) << other;
+        EXPECT_FALSE(textFromUtf8(other).has_value()) << other;
+    }
+    for (const char* same : {"波～", "\\", "~", "－", "∥", "―", "￠", "￡", "￢"}) {
+        ASSERT_TRUE(textFromUtf8(same).has_value()) << same;
+        EXPECT_EQ(toUtf8(*textFromUtf8(same)), same);
+    }
+}
+
 TEST(Text, FolderPartStepsOverDoubleByteCharacters) {
     // 表 is 0x95 0x5C: its trail byte is a backslash, which is an ordinary character here anyway.
     const std::string path = "/home/u/\x95\x5C/SEA.BMP";

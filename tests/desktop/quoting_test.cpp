@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wordexp.h>
 
 #include <filesystem>
@@ -154,7 +155,9 @@ TEST_P(QuotingTest, SwayWordSurvivesWordexpOrIsRefused) {
     // Within one sway argument: no unquoted blank, ";" or "," can split it.
     EXPECT_EQ(swayBackgroundCommand(*word), "output * bg " + *word + " fill");
 
-    const auto folder = std::filesystem::temp_directory_path() / "rimok-wordexp-test";
+    // One folder per process: CTest runs the cases side by side.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("rimok-wordexp-test-" + std::to_string(::getpid()) + "-" + GetParam().label);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto here = std::filesystem::current_path();

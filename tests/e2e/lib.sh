@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the tests that source this
 # Shared by the end-to-end tests: a private world (HOME, runtime folder, work folder), a real X server
 # of our own, waiting without guessing, screenshots, and a fake clock for the program.
 # Source it, then call e2e_begin. Everything started through these helpers is ended by the EXIT trap.
@@ -10,6 +11,8 @@
 #   wait_for_window NAME [S]  waits until a window titled exactly NAME is mapped; prints its id
 #   wait_for_exit PID S       waits at most S seconds for PID (started here) to end; its exit code in
 #                             $EXIT_CODE. Not in $(...): only this shell can collect the code
+#   wait_for_output X S CMD   runs CMD until it prints X, at most S seconds; prints the last output
+#   wait_for_error_box MAIN   waits for the error box beside the main window MAIN; prints its id
 #   screenshot FILE           the whole screen as a PNG
 #   make_bmp FILE WxH COLOUR  a 24-bit BMP with a 40-byte header
 #   bmp_size FILE             "W H" from a BMP's header (height as stored: negative for top-down)
@@ -33,12 +36,6 @@ fail() {
 
 pass() {
     echo "PASS: ${1:-$(basename "$0" .sh)}"
-    exit 0
-}
-
-# A part of the program that the test needs is not in this build yet: say so plainly and stop.
-skip() {
-    echo "SKIPPED: $*"
     exit 0
 }
 
@@ -135,9 +132,17 @@ wait_for_window() {
     return 1
 }
 
-# True while no window titled NAME is mapped.
-no_window() {
-    [ -z "$(xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null || true)" ]
+# Runs CMD every 50 ms until it prints EXPECTED, for at most S seconds; prints the last output.
+wait_for_output() {
+    local expected=$1 seconds=$2
+    shift 2
+    local deadline=$((SECONDS + seconds)) output=""
+    while :; do
+        output=$("$@" 2>/dev/null || true)
+        [ "$output" = "$expected" ] && { echo "$output"; return 0; }
+        [ "$SECONDS" -lt "$deadline" ] || { echo "$output"; return 1; }
+        sleep 0.05
+    done
 }
 
 wait_for_exit() {
@@ -156,7 +161,7 @@ wait_for_exit() {
 now_ms() { date +%s%3N; }
 
 screenshot() {
-    xwd -root -silent | convert xwd:- "png:$1"
+    import -window root "png:$1"
 }
 
 make_bmp() {
@@ -171,13 +176,13 @@ bmp_size() {
 
 # The value of KEY in section [RIMOK] of an INI file.
 ini_value() {
-    awk -v key="$2" -F= '/^\[/ { inside = ($0 == "[RIMOK]") } inside && $1 == key { sub(/^[^=]*=/, ""); print; exit }' \
-        "$1" | tr -d '\r'
+    tr -d '\r' <"$1" |
+        awk -v key="$2" -F= '/^\[/ { inside = ($0 == "[RIMOK]") } inside && $1 == key { sub(/^[^=]*=/, ""); print; exit }'
 }
 
 # The keys of section [RIMOK], in the order of the file.
 ini_keys() {
-    awk -F= '/^\[/ { inside = ($0 == "[RIMOK]"); next } inside && NF { print $1 }' "$1" | tr -d '\r'
+    tr -d '\r' <"$1" | awk -F= '/^\[/ { inside = ($0 == "[RIMOK]"); next } inside && NF { print $1 }'
 }
 
 # The keys the settings file holds, in the order in which they are written.
@@ -201,13 +206,41 @@ write_settings() {
     } | iconv -f UTF-8 -t CP932 >"$file"
 }
 
-# The program's windows are not part of every build yet: without them it ends at once.
-require_windows() {
-    [ -f "$RIMOK_SOURCE_DIR/ui/main_form.h" ] || skip "the main window is not part of this build yet"
+# A folder under the build folder for screenshots worth looking at after the run.
+artifacts_dir() {
+    local dir
+    dir="$RIMOK_BUILD_DIR/e2e-artifacts/$(basename "$0" .sh)"
+    mkdir -p "$dir"
+    echo "$dir"
 }
 
-# Until a desktop backend can put the picture into a bare X server, the maker reports that the
-# wallpaper could not be set, after saving the picture and the settings file.
-wallpaper_installation_pending() {
-    grep -q 'not supported yet' "$RIMOK_SOURCE_DIR/platform/desktop/desktop.cpp" 2>/dev/null
+# "X Y W H" of a window, frame excluded.
+window_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# How many pixels of exactly COLOUR ("#RRGGBB") a PNG holds inside W x H at X,Y.
+count_colour() {
+    local file=$1 colour=$2 x=$3 y=$4 w=$5 h=$6
+    convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+        grep -ci " ${colour}\b" || true
+}
+
+# The visible windows titled NAME other than the one given, one id a line.
+other_windows() {
+    xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | grep -v -x "$2" || true
+}
+
+# The error box carries the title RIMOK, as the main window does: waits for a second such window
+# beside MAIN; prints its id.
+wait_for_error_box() {
+    local main=$1 seconds=${2:-5}
+    local deadline=$((SECONDS + seconds)) box
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        box=$(other_windows RIMOK "$main" | head -n 1)
+        [ -n "$box" ] && { echo "$box"; return 0; }
+        sleep 0.05
+    done
+    return 1
 }

@@ -7,7 +7,7 @@ RENDER="${RIMOK_BUILD_DIR:?}/rimok-render"
 CONVERT=/usr/bin/convert
 work=$(mktemp -d)
 xvfb_pid=
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 # A bare machine: no display, no settings of the user's, the default date form.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM RIMOK_INI RIMOK_SHORT_DATE RIMOK_DATE_SEPARATOR \
@@ -104,6 +104,8 @@ for day in $(seq 1 31); do
     grep -q "^day=$day x=$x y=$y width=[0-9]* colour=" "$work/stdout" || { layout_ok=false; echo "  day $day: want x=$x y=$y"; }
 done
 check "every day at its place in the column" $layout_ok
+check "the day colours by name" grep -q '^day=1 .* colour=clFuchsia$' "$work/stdout"
+check "today in its colour" grep -q '^day=15 .* colour=clYellow$' "$work/stdout"
 check "days in order" [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "$(seq -s ' ' 1 31) " ]
 
 run -- --ini "$no_ini" --base "$work/pics/sea.bmp" --date 1996-01-15
@@ -165,11 +167,80 @@ expect_error "installing without a desktop" "壁紙 $work/inst.bmp を設定で�
     -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/inst.bmp" --install
 check "installing without a desktop: the picture is still made" [ -f "$work/inst.bmp" ]
 
+# --- settings read from the file ---------------------------------------------------------------------
+
+# The main window's scroll bars bring distances above their maxima down, and leave negative ones.
+write_ini "$work/limits.ini" PRNTPOS=0 Y_SPACE=450 X_SPACE=-5 DAYCLAR=31 FNTSIZE=12 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" MAKDATE=96/01/14 NORDAYC=clWhite SATDAYC=\$00C0FFEE SUNDAYC=clRed \
+    HOLDAYC=clFuchsia TDYDAYC=clYellow NOTODAY=1 FNTSTYL=3 HOLDY01=7 HOLDY02= HOLDY03= HOLDY04= HOLDY05= \
+    HOLDY06= HOLDY07= HOLDY08= HOLDY09= HOLDY10= HOLDY11= "HOLDY12=24 25"
+sum_before=$(md5sum <"$work/limits.ini")
+run -- --ini "$work/limits.ini" --date 1996-01-15 --print-settings
+check "--print-settings: success" [ "$rc" = 0 -a -z "$err" ]
+expected_settings="PRNTPOS=0
+Y_SPACE=400
+X_SPACE=-5
+DAYCLAR=30
+FNTSIZE=12
+FNTNAME=ＭＳ ゴシック
+ORGPATH=$work/pics/dark.bmp
+MAKDATE=96/01/15
+NORDAYC=clWhite
+SATDAYC=\$00C0FFEE
+SUNDAYC=clRed
+HOLDAYC=clFuchsia
+TDYDAYC=clYellow
+NOTODAY=1
+FNTSTYL=3
+HOLDY01=7
+HOLDY02=
+HOLDY03=
+HOLDY04=
+HOLDY05=
+HOLDY06=
+HOLDY07=
+HOLDY08=
+HOLDY09=
+HOLDY10=
+HOLDY11=
+HOLDY12=24 25
+INIPATH=$work/limits.ini
+TODAY=96/01/15
+LASTMAKDATE=96/01/14"
+check "--print-settings: every field, the window's limits applied" [ "$out" = "$expected_settings" ]
+
+run -- --ini "$work/limits.ini" --out "$work/limits.bmp" --date 1996-01-15 --print-layout
+check "settings from the file: success" [ "$rc" = 0 -a -z "$err" ]
+check "settings from the file: the file is left as it was" [ "$(md5sum <"$work/limits.ini")" = "$sum_before" ]
+hh12=$(sed -n '1s/.*halfheight=\([0-9]*\) .*/\1/p' "$work/stdout")
+check "settings from the file: the column at the left, the limited distances" \
+    grep -q "^day=2 x=-5 y=$((400 + hh12 + 30)) width=" "$work/stdout"
+check "settings from the file: Saturdays in the stored colour" grep -q '^day=6 .* colour=\$00C0FFEE$' "$work/stdout"
+check "settings from the file: today not marked" grep -q '^day=15 .* colour=clFuchsia$' "$work/stdout"
+
+# A holiday list with two blanks in a row: the days before the empty piece is reached are drawn.
+write_ini "$work/blanks.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY07=1 2 3 4 5  7"
+expect_error "a holiday list with two blanks in a row" "'' は整数ではありません" \
+    -- --ini "$work/blanks.ini" --out "$work/e4.bmp" --date 1996-07-10 --print-layout
+check "two blanks in a row: the header and the five days before" \
+    [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "1 2 3 4 5 " ]
+check "two blanks in a row: nothing written" [ ! -e "$work/e4.bmp" ]
+
+write_ini "$work/wide.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY03=１５"
+expect_error "full-width digits in a holiday list" "'１５' は整数ではありません" \
+    -- --ini "$work/wide.ini" --out "$work/e5.bmp" --date 1996-03-10 --print-layout
+check "full-width digits: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
+
 # --- with a display ----------------------------------------------------------------------------------
 
 if command -v Xvfb >/dev/null; then
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: a server whose last client leaves would reset and drop the background it was given.
+    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     exec 3>&-
     for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -177,6 +248,21 @@ if command -v Xvfb >/dev/null; then
     run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" --print-layout
     check "with a display: the strip is placed for the primary screen" grep -q '^screen=1024x768 ' "$work/stdout"
     check "with a display: success, nothing on stderr" [ "$rc" = 0 -a -z "$err" ]
+    height1=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    # Scaled twice: the screen is still counted in device pixels, and a point is twice as many of them.
+    run DISPLAY="$display" QT_SCALE_FACTOR=2 -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" \
+        --print-layout
+    height2=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    check "scaled display: the screen in device pixels" grep -q '^screen=1024x768 ' "$work/stdout"
+    check "scaled display: the font twice as high" [ "$height2" -ge $((2 * height1 - 3)) -a "$height2" -le $((2 * height1 + 3)) ]
+
+    # A bare X server is a desktop of its own: the picture becomes the root window's background.
+    "$CONVERT" -size 1024x768 xc:'#203040' BMP3:"$work/pics/xga.bmp"
+    run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/xga.bmp" --date 1996-01-15 --install
+    check "--install on a bare X server: success" [ "$rc" = 0 -a -z "$out$err" ]
+    xwd -display "$display" -root -silent | "$CONVERT" xwd:- "$work/root.png"
+    check "--install on a bare X server: the root window shows the picture" \
+        [ "$(pixels_differing "$work/root.png" "$work/pics/RIMOK00.BMP")" = 0 ]
 else
     echo "ok - with a display # SKIP Xvfb is not installed"
 fi

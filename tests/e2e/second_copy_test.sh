@@ -2,9 +2,9 @@
 # A second copy only brings the first copy's main window forward and ends: at once, with exit code 0,
 # without reading settings or making a window, whatever its command line. A copy that was killed
 # leaves nothing that keeps the next one from starting.
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 e2e_begin
-require_windows
 start_xvfb 1024x768x24
 
 first_prog=$(program_copy "$E2E_WORK/first")
@@ -31,13 +31,8 @@ elapsed=$(($(now_ms) - started))
 kill -0 "$first" 2>/dev/null || fail "the first copy ended too"
 
 # The first copy's main window has the focus now.
-focused=""
-for _ in $(seq 40); do
-    focused=$(xdotool getwindowfocus)
-    [ "$focused" = "$main" ] && break
-    sleep 0.05
-done
-[ "$focused" = "$main" ] || fail "focus is on $focused, not on the main window $main"
+focused=$(wait_for_output "$main" 2 xdotool getwindowfocus) ||
+    fail "focus is on $focused, not on the main window $main"
 [ "$(xdotool search --onlyvisible --name '^RIMOK$' | wc -l)" = 1 ] || fail "more than one RIMOK window"
 windows_after=$(xdotool search --name '' | sort)
 new_windows=$(comm -13 <(echo "$windows_before") <(echo "$windows_after"))
@@ -58,4 +53,19 @@ start_program third "$second_prog"
 wait_for_exit "$third" 5 || fail "a second copy of the new first copy did not end"
 [ "$EXIT_CODE" = 0 ] || fail "that second copy ended with $EXIT_CODE"
 [ "$(xdotool getwindowfocus)" = "$again_main" ] || fail "the new first copy was not activated"
+kill "$again"
+wait "$again" 2>/dev/null || true
+
+# Without a runtime folder from the session, a folder of our own under the temporary folder.
+mkdir -p "$E2E_WORK/tmp"
+private="$E2E_WORK/tmp/rimok-$(id -u)"
+# An empty XDG_RUNTIME_DIR counts as none.
+XDG_RUNTIME_DIR="" TMPDIR="$E2E_WORK/tmp" start_program fallback "$first_prog"
+wait_for_window RIMOK 15 >/dev/null || fail "without XDG_RUNTIME_DIR: no window"
+[ "$(stat -c %a "$private")" = 700 ] || fail "the private folder is not 0700"
+[ -S "$(ls "$private"/rimok-*.socket)" ] || fail "no socket in the private folder"
+XDG_RUNTIME_DIR="" TMPDIR="$E2E_WORK/tmp" start_program late "$second_prog"
+wait_for_exit "$late" 5 || fail "without XDG_RUNTIME_DIR: the second copy did not end"
+[ "$EXIT_CODE" = 0 ] || fail "without XDG_RUNTIME_DIR: the second copy ended with $EXIT_CODE"
+kill -0 "$fallback" 2>/dev/null || fail "without XDG_RUNTIME_DIR: the first copy ended"
 pass

@@ -101,6 +101,9 @@ TEST_F(CanvasTest, NegativeSizeAsksForTheWholeCellHeight) {
     EXPECT_LE(height, 19);
     EXPECT_GE(height, 17);
     EXPECT_LT(canvas.font().pixelSize(), 19);
+
+    canvas.setFontSize(INT16_MIN);  // only a hand-edited settings file holds this; it must not hang
+    EXPECT_GT(canvas.font().pixelSize(), 19);
 }
 
 TEST_F(CanvasTest, DefaultFontMeasuresAsTheOldPlatformDid) {

@@ -1,0 +1,29 @@
+#pragma once
+// Opening a file the program reads whole: the settings file and the base picture.
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace rimok {
+
+// An open file descriptor, closed at the end of the scope; -1 holds none.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Opens `path` (UTF-8 on disk) for reading when it is a regular file, and fills `status` when given.
+// O_NONBLOCK keeps a FIFO in the file's place from hanging the program; anything but a regular file is
+// refused with errno EINVAL, so that errno still tells a missing file (ENOENT) from one that is there.
+// Returns -1 on failure.
+int openRegularFile(const std::string& path, struct stat* status = nullptr);
+
+}  // namespace rimok

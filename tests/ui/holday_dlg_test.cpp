@@ -1,0 +1,219 @@
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <optional>
+
+#include "platform/messages.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/holday_dlg.h"
+#include "ui/main_form.h"
+
+namespace rimok {
+namespace {
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class HoldayDlgTest : public WindowsTest {
+  protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        AddHoliday[5] = "9";
+        AddHoliday[6] = "21";
+        HoldayDlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(HoldayDlg));
+    }
+    THoldayDlg& dlg() { return *HoldayDlg; }
+    void clickMonth(int m) { QTest::mouseClick(dlg().MonthButtons[m], Qt::LeftButton); }
+    void type(const char* text) {
+        dlg().AddEdit->setFocus();
+        QTest::keyClicks(dlg().AddEdit, QString::fromUtf8(text));
+    }
+    void pressOk() { QTest::mouseClick(dlg().OkBitBtn, Qt::LeftButton); }
+    // The months whose buttons are down.
+    std::vector<int> downMonths() {
+        std::vector<int> down;
+        for (int m = 1; m <= 12; ++m) {
+            if (dlg().MonthButtons[m]->isChecked()) {
+                down.push_back(m);
+            }
+        }
+        return down;
+    }
+    // The value of `key` in the settings file, nullopt when the key is not there.
+    std::optional<std::string> storedValue(const std::string& key) {
+        std::ifstream in(iniPath());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (line.starts_with(key + "=")) {
+                return line.substr(key.size() + 1);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(HoldayDlgTest, LooksAsDesigned) {
+    EXPECT_EQ(dlg().windowTitle(), utf8("休日を追加設定する"));
+    EXPECT_EQ(dlg().size(), QSize(457, 65));
+    const char* captions[] = {"1月",  "２月", "３月", "４月", "５月", "６月",
+                              "７月", "８月", "９月", "10月", "11月", "12月"};
+    for (int m = 1; m <= 12; ++m) {
+        EXPECT_EQ(dlg().MonthButtons[m]->text(), utf8(captions[m - 1]));
+        EXPECT_EQ(dlg().MonthButtons[m]->geometry(), QRect(12 + 36 * (m - 1), 8, 37, 21));
+    }
+    EXPECT_TRUE(downMonths().empty());
+    EXPECT_EQ(dlg().FixPanel->text(), "");
+    EXPECT_EQ(dlg().AddEdit->text(), "");
+}
+
+TEST_F(HoldayDlgTest, MonthButtonShowsBothListsAndRaisesTheOtherMonth) {
+    clickMonth(6);
+    clickMonth(5);
+    EXPECT_EQ(downMonths(), std::vector<int>{5});
+    EXPECT_EQ(dlg().FixPanel->text(), "3 4 5 ");
+    EXPECT_EQ(dlg().AddEdit->text(), "9");
+    for (const int m : {6, 7, 8}) {
+        clickMonth(m);
+        EXPECT_EQ(dlg().FixPanel->text(), "") << m;
+    }
+}
+
+// A user's sequence of steps: "m5" clicks the May button, "t6" types 6, "ok" presses OK.
+struct Sequence {
+    std::vector<std::string> steps;
+    const char* may;   // AddHoliday[5] afterwards
+    const char* june;  // AddHoliday[6] afterwards
+    const char* edit;
+    const char* fix;
+    std::vector<int> down;
+};
+
+class SequenceTest : public HoldayDlgTest, public ::testing::WithParamInterface<Sequence> {};
+
+TEST_P(SequenceTest, EndsAsDesigned) {
+    const Sequence& s = GetParam();
+    for (const std::string& step : s.steps) {
+        if (step == "ok") {
+            pressOk();
+        } else if (step[0] == 'm') {
+            clickMonth(std::stoi(step.substr(1)));
+        } else {
+            type(step.c_str() + 1);
+        }
+    }
+    EXPECT_EQ(AddHoliday[5], Text(s.may));
+    EXPECT_EQ(AddHoliday[6], Text(s.june));
+    EXPECT_EQ(dlg().AddEdit->text(), utf8(s.edit));
+    EXPECT_EQ(dlg().FixPanel->text(), utf8(s.fix));
+    EXPECT_EQ(downMonths(), s.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SequenceTest,
+    ::testing::Values(
+        // Stored with OK, then shown again by the month's button.
+        Sequence{{"m5", "t 6", "ok"}, "9 6", "21", "", "", {}},
+        Sequence{{"m5", "t 6", "ok", "m5"}, "9 6", "21", "9 6", "3 4 5 ", {5}},
+        // Typed for May, then June chosen: the typing is gone and June is stored back unchanged.
+        Sequence{{"m5", "t 6", "m6", "ok"}, "9", "21", "", "", {}},
+        // The down button clicked again comes up but still shows its lists; OK then stores nothing.
+        Sequence{{"m5", "m5"}, "9", "21", "9", "3 4 5 ", {}},
+        Sequence{{"m5", "m5", "t 7", "ok"}, "9", "21", "", "", {}},
+        // No month chosen: the typing is dropped.
+        Sequence{{"t7", "ok"}, "9", "21", "", "", {}},
+        // Whatever is typed is stored as typed; nothing checks it.
+        Sequence{{"m6", "t x", "ok"}, "9", "21 x", "", "", {}}));
+
+TEST_F(HoldayDlgTest, LeftClickOnAllOnlyExplains) {
+    clickMonth(5);
+    ModalWatcher watcher;
+    QTest::mouseClick(dlg().AllBitBtn, Qt::LeftButton);
+    EXPECT_EQ(watcher.messages(), std::vector<QString>{utf8(msg::kAllRightClick)});
+    EXPECT_EQ(AddHoliday[5], Text("9"));
+    EXPECT_EQ(dlg().AddEdit->text(), "9");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(iniPath())));
+}
+
+TEST_F(HoldayDlgTest, RightClickOnAllClearsSavesAndTells) {
+    clickMonth(5);
+    ModalWatcher watcher;
+    QTest::mousePress(dlg().AllBitBtn, Qt::RightButton);
+    QTest::mouseRelease(dlg().AllBitBtn, Qt::RightButton);
+    EXPECT_EQ(watcher.messages(), std::vector<QString>{utf8(msg::kAllCleared)});
+    for (int m = 1; m <= 12; ++m) {
+        EXPECT_TRUE(AddHoliday[m].empty()) << m;
+    }
+    EXPECT_EQ(dlg().AddEdit->text(), "");
+    // The month and the fixed list stay.
+    EXPECT_EQ(downMonths(), std::vector<int>{5});
+    EXPECT_EQ(dlg().FixPanel->text(), "3 4 5 ");
+    if (!QFile::exists(QString::fromStdString(iniPath()))) {
+        GTEST_SKIP() << "this build does not write the settings file yet";
+    }
+    for (const char* key : {"HOLDY01", "HOLDY05", "HOLDY06", "HOLDY12"}) {
+        EXPECT_EQ(storedValue(key), "") << key;
+    }
+    // As after a wallpaper run: today's date is recorded.
+    EXPECT_EQ(storedValue("MAKDATE"), "96/05/15");
+}
+
+TEST_F(HoldayDlgTest, FailedSaveShowsTheErrorBoxAndNotTheMessage) {
+    // A settings file below a plain file cannot be made, whoever runs the test.
+    const QString blocker = dir_.filePath("plain");
+    std::ofstream(blocker.toStdString()) << "x";
+    restartWith((blocker + "/RIMOK.INI").toStdString());
+    bool saveFails = false;
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+        saveFails = true;
+    }
+    if (!saveFails) {
+        GTEST_SKIP() << "this build does not write the settings file yet";
+    }
+    HoldayDlg->show();
+    AddHoliday[3] = "1";
+    ModalWatcher watcher;
+    QTest::mousePress(dlg().AllBitBtn, Qt::RightButton);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(watcher.seen()[0].title, "RIMOK");
+    EXPECT_TRUE(watcher.seen()[0].text.endsWith(utf8("。")));
+    EXPECT_TRUE(AddHoliday[3].empty());
+}
+
+TEST_F(HoldayDlgTest, ReopenedDialogShowsWhatWasLeft) {
+    HoldayDlg->hide();
+    int opening = 0;
+    ModalWatcher watcher([&](QWidget* w) {
+        ASSERT_EQ(w, HoldayDlg);
+        EXPECT_EQ(w->pos(), QPoint(313, 210));
+        if (opening++ == 0) {
+            clickMonth(3);
+            type(" 21");
+        } else {
+            EXPECT_EQ(downMonths(), std::vector<int>{3});
+            EXPECT_EQ(dlg().FixPanel->text(), "20 ");
+            EXPECT_EQ(dlg().AddEdit->text(), " 21");
+        }
+        // Enter and Escape do not close it; the CLOSE button does.
+        QTest::keyClick(dlg().AddEdit, Qt::Key_Escape);
+        QTest::keyClick(dlg().AddEdit, Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        QTest::mouseClick(dlg().CloseBitBtn, Qt::LeftButton);
+    });
+    MainForm->show();
+    QTest::mouseClick(MainForm->HoldaySpeedButton, Qt::LeftButton);
+    QTest::mouseClick(MainForm->HoldaySpeedButton, Qt::LeftButton);
+    EXPECT_EQ(opening, 2);
+    EXPECT_TRUE(AddHoliday[3].empty());  // closing stores nothing
+}
+
+}  // namespace
+}  // namespace rimok

@@ -1,0 +1,569 @@
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <fstream>
+
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/holday_dlg.h"
+#include "ui/info_dlg.h"
+#include "ui/main_form.h"
+
+namespace rimok {
+namespace {
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QColor swatchColour(const QLabel* swatch) {
+    return swatch->palette().color(QPalette::Window);
+}
+
+class MainFormTest : public WindowsTest {
+  protected:
+    void showMain() {
+        MainForm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    }
+    // A settings file with the default colours (without them the reading stops early) and `keys`.
+    void writeSettingsFile(const std::string& keys) {
+        std::ofstream(iniPath()) << "[RIMOK]\n"
+                                 << keys
+                                 << "NORDAYC=clWhite\nSATDAYC=clAqua\nSUNDAYC=clRed\nHOLDAYC=clFuchsia\n"
+                                    "TDYDAYC=clYellow\n";
+    }
+    std::vector<QToolButton*> downPositionButtons() const {
+        std::vector<QToolButton*> down;
+        for (QToolButton* b : {MainForm->LeftSpeedButton, MainForm->RightSpeedButton, MainForm->UpSpeedButton,
+                               MainForm->DownSpeedButton}) {
+            if (b->isChecked()) {
+                down.push_back(b);
+            }
+        }
+        return down;
+    }
+};
+
+TEST_F(MainFormTest, OpensWithTheDefaults) {
+    TMainForm& f = *MainForm;
+    EXPECT_EQ(f.windowTitle(), "RIMOK");
+    EXPECT_EQ(f.size(), QSize(385, 279));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{f.RightSpeedButton});
+    EXPECT_EQ(f.HPosLabel->text(), utf8("画面右端からの距離"));
+    EXPECT_EQ(f.VposLabel->text(), utf8("画面上端からの距離"));
+    EXPECT_EQ(f.HPosPanel->text(), "20");
+    EXPECT_EQ(f.VPosPanel->text(), "50");
+    EXPECT_EQ(f.DaySpcPanel->text(), "10");
+    EXPECT_EQ(f.HPosScrollBar->value(), 20);
+    EXPECT_EQ(f.VPosScrollBar->value(), 50);
+    EXPECT_EQ(f.DaySpcScrollBar->value(), 10);
+    EXPECT_EQ(f.OrgPanel->text(), "");
+    EXPECT_FALSE(f.TodayCheckBox->isChecked());
+    EXPECT_EQ(swatchColour(f.NorPanel), QColor(Qt::white));
+    EXPECT_EQ(swatchColour(f.SatPanel), QColor(Qt::cyan));
+    EXPECT_EQ(swatchColour(f.SunPanel), QColor(Qt::red));
+    EXPECT_EQ(swatchColour(f.HolPanel), QColor(Qt::magenta));
+    EXPECT_EQ(swatchColour(f.TdyPanel), QColor(Qt::yellow));
+    // 14 points at 96 pixels per inch, bold.
+    EXPECT_EQ(f.FontPanel->font().pixelSize(), 19);
+    EXPECT_TRUE(f.FontPanel->font().bold());
+    EXPECT_EQ(f.FontPanel->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_FALSE(f.TopPanel->isVisibleTo(&f));
+    EXPECT_FALSE(f.InfoLabel->isVisibleTo(&f));
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_EQ(f.Timer1->interval(), 3000);
+    EXPECT_EQ(TheWorld().controls, MainForm);
+}
+
+TEST_F(MainFormTest, ScrollBarsMoveByOneAndByFive) {
+    showMain();
+    QScrollBar* bar = MainForm->DaySpcScrollBar;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Settings.DayClar, 11);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Settings.DayClar, 16);
+    EXPECT_EQ(MainForm->DaySpcPanel->text(), "16");
+    for (int i = 0; i < 10; ++i) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    }
+    EXPECT_EQ(Settings.DayClar, 30);
+}
+
+// A stored distance is shown as the bar's position allows: above the range it comes down to the
+// maximum, in the setting too; below it the bar stops at 0 and the setting keeps its value.
+struct StoredDistance {
+    const char* key;
+    std::int16_t SettingsRecord::*field;
+    const char* stored;
+    std::int16_t shown;  // in the setting and the panel
+    int barPosition;
+};
+
+class StoredDistanceTest : public MainFormTest, public ::testing::WithParamInterface<StoredDistance> {};
+
+TEST_P(StoredDistanceTest, IsShownCappedAndWrittenBack) {
+    const StoredDistance& c = GetParam();
+    writeSettingsFile(std::string(c.key) + "=" + c.stored + "\n");
+    restartWith(iniPath());
+    const TMainForm& f = *MainForm;
+    EXPECT_EQ(Settings.*c.field, c.shown);
+    QLabel* panel = c.field == &SettingsRecord::XSpace   ? f.HPosPanel
+                    : c.field == &SettingsRecord::YSpace ? f.VPosPanel
+                                                         : f.DaySpcPanel;
+    QScrollBar* bar = c.field == &SettingsRecord::XSpace   ? f.HPosScrollBar
+                      : c.field == &SettingsRecord::YSpace ? f.VPosScrollBar
+                                                           : f.DaySpcScrollBar;
+    EXPECT_EQ(panel->text(), QString::number(c.shown));
+    EXPECT_EQ(bar->value(), c.barPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Distances, StoredDistanceTest,
+    ::testing::Values(StoredDistance{"X_SPACE", &SettingsRecord::XSpace, "800", 500, 500},
+                      StoredDistance{"X_SPACE", &SettingsRecord::XSpace, "500", 500, 500},
+                      StoredDistance{"X_SPACE", &SettingsRecord::XSpace, "-7", -7, 0},
+                      StoredDistance{"Y_SPACE", &SettingsRecord::YSpace, "401", 400, 400},
+                      StoredDistance{"Y_SPACE", &SettingsRecord::YSpace, "-32768", -32768, 0},
+                      StoredDistance{"DAYCLAR", &SettingsRecord::DayClar, "31", 30, 30},
+                      StoredDistance{"DAYCLAR", &SettingsRecord::DayClar, "-1", -1, 0}));
+
+TEST_F(MainFormTest, StoredSettingsAreShownAtStart) {
+    writeSettingsFile("PRNTPOS=3\nORGPATH=/pictures/SEA.BMP\nNOTODAY=1\nFNTSIZE=10\n");
+    restartWith(iniPath());
+    const TMainForm& f = *MainForm;
+    EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{f.DownSpeedButton});
+    EXPECT_EQ(f.VposLabel->text(), utf8("画面下端からの距離"));
+    EXPECT_EQ(f.OrgPanel->text(), "/pictures/SEA.BMP");
+    EXPECT_TRUE(f.TodayCheckBox->isChecked());
+    EXPECT_TRUE(Settings.NoToday);
+    EXPECT_EQ(f.FontPanel->font().pixelSize(), 13);  // 10 points: 13.3 pixels
+}
+
+struct PositionCase {
+    QToolButton* TMainForm::*button;
+    std::int16_t prntPos;
+    const char* horizontal;
+    const char* vertical;
+};
+
+class PositionButtonTest : public MainFormTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(PositionButtonTest, SetsTheEdgeAndStaysDownWhenClickedAgain) {
+    const PositionCase& c = GetParam();
+    showMain();
+    QToolButton* button = MainForm->*c.button;
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Settings.PrntPos, c.prntPos);
+        EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{button});
+        EXPECT_EQ(MainForm->HPosLabel->text(), utf8(c.horizontal));
+        EXPECT_EQ(MainForm->VposLabel->text(), utf8(c.vertical));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PositionButtonTest,
+    ::testing::Values(
+        PositionCase{&TMainForm::LeftSpeedButton, 0, "画面左端からの距離", "画面上端からの距離"},
+        PositionCase{&TMainForm::RightSpeedButton, 1, "画面右端からの距離", "画面上端からの距離"},
+        PositionCase{&TMainForm::UpSpeedButton, 2, "画面左端からの距離", "画面上端からの距離"},
+        PositionCase{&TMainForm::DownSpeedButton, 3, "画面左端からの距離", "画面下端からの距離"}));
+
+TEST_F(MainFormTest, PositionOutOfRangeLeavesButtonsAndLabelsAsTheyWere) {
+    showMain();
+    QTest::mouseClick(MainForm->DownSpeedButton, Qt::LeftButton);
+    for (const std::int16_t outside : {std::int16_t{4}, std::int16_t{-1}, std::int16_t{256}}) {
+        Settings.PrntPos = outside;
+        Settings.XSpace = 33;
+        MainForm->ShowPosition();
+        EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{MainForm->DownSpeedButton});
+        EXPECT_EQ(MainForm->VposLabel->text(), utf8("画面下端からの距離"));
+        EXPECT_EQ(MainForm->HPosPanel->text(), "33");  // the rest is still shown
+    }
+}
+
+TEST_F(MainFormTest, PositionOutOfRangeAtStartKeepsTheRightButtonAndEmptyLabels) {
+    writeSettingsFile("PRNTPOS=9\nX_SPACE=44\n");
+    restartWith(iniPath());
+    EXPECT_EQ(Settings.PrntPos, 9);
+    EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{MainForm->RightSpeedButton});
+    EXPECT_EQ(MainForm->HPosLabel->text(), "");
+    EXPECT_EQ(MainForm->VposLabel->text(), "");
+    EXPECT_EQ(MainForm->HPosPanel->text(), "44");
+}
+
+TEST_F(MainFormTest, ColourDialogOpensWithTheColourLastAccepted) {
+    showMain();
+    std::vector<QColor> openedWith;
+    QColor choose = Qt::blue;
+    bool accept = true;
+    ModalWatcher watcher([&](QWidget* w) {
+        auto* dialog = qobject_cast<QColorDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        openedWith.push_back(dialog->currentColor());
+        dialog->setCurrentColor(choose);
+        accept ? dialog->accept() : dialog->reject();
+    });
+    QTest::mouseClick(MainForm->SatSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(Settings.SatDayC, 0x00FF0000);  // blue, red in the low byte
+    EXPECT_EQ(swatchColour(MainForm->SatPanel), QColor(Qt::blue));
+
+    // Cancelled: nothing changes, and the dialog's memory stays at the last accepted colour.
+    choose = Qt::green;
+    accept = false;
+    QTest::mouseClick(MainForm->SunSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(Settings.SunDayC, 0x000000FF);
+    EXPECT_EQ(swatchColour(MainForm->SunPanel), QColor(Qt::red));
+
+    choose = QColor(0x12, 0x34, 0x56);
+    accept = true;
+    QTest::mouseClick(MainForm->TdySpeedButton, Qt::LeftButton);
+    EXPECT_EQ(Settings.TdyDayC, 0x00563412);
+    EXPECT_EQ(swatchColour(MainForm->TdyPanel), choose);
+
+    ASSERT_EQ(openedWith.size(), 3u);
+    EXPECT_EQ(openedWith[0], QColor(Qt::black));
+    EXPECT_EQ(openedWith[1], QColor(Qt::blue));
+    EXPECT_EQ(openedWith[2], QColor(Qt::blue));
+}
+
+TEST_F(MainFormTest, ResetRestoresOnlyTheColours) {
+    showMain();
+    Settings.NorDayC = Settings.SatDayC = Settings.SunDayC = Settings.HolDayC = Settings.TdyDayC = 0x00123456;
+    MainForm->ShowColorsAndFont();
+    QTest::mouseClick(MainForm->UpSpeedButton, Qt::LeftButton);
+    Settings.FntSize = 30;
+    Settings.OrgPath = "/x/SEA.BMP";
+    QTest::mouseClick(MainForm->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(Settings.NorDayC, 0x00FFFFFF);
+    EXPECT_EQ(Settings.TdyDayC, 0x0000FFFF);
+    EXPECT_EQ(swatchColour(MainForm->HolPanel), QColor(Qt::magenta));
+    EXPECT_EQ(Settings.PrntPos, ppTop);
+    EXPECT_EQ(Settings.FntSize, 30);
+    EXPECT_EQ(Settings.OrgPath, Text("/x/SEA.BMP"));
+}
+
+TEST_F(MainFormTest, FontDialogTakesFaceSizeAndStyleAndTheSampleStaysBlack) {
+    showMain();
+    QFont seenAtOpen;
+    ModalWatcher watcher([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFontDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        seenAtOpen = dialog->currentFont();
+        QFont chosen(QStringLiteral("Liberation Serif"));
+        chosen.setPointSize(20);
+        chosen.setItalic(true);
+        chosen.setUnderline(true);
+        dialog->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    QTest::mouseClick(MainForm->FontSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(seenAtOpen.pointSize(), 14);
+    EXPECT_EQ(Settings.FntSize, 20);
+    EXPECT_EQ(Settings.FntStyl, fsItalic | fsUnderline);
+    EXPECT_EQ(Settings.FntName, Text("Liberation Serif"));
+    const QFont sample = MainForm->FontPanel->font();
+    EXPECT_EQ(sample.pixelSize(), 27);  // 20 points at 96 pixels per inch, rounded up from 26.7
+    EXPECT_TRUE(sample.italic() && sample.underline() && !sample.bold());
+    EXPECT_EQ(MainForm->FontPanel->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+TEST_F(MainFormTest, FontDialogAcceptedUnchangedKeepsTheFaceAndBold) {
+    showMain();
+    QString familyAtOpen;
+    ModalWatcher watcher([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFontDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        familyAtOpen = dialog->currentFont().family();
+        dialog->accept();
+    });
+    QTest::mouseClick(MainForm->FontSpeedButton, Qt::LeftButton);
+    // The dialog shows the face that "ＭＳ ゴシック" is drawn with, not some other one.
+    EXPECT_EQ(familyAtOpen, QFontInfo(QFont(utf8("ＭＳ ゴシック"))).family());
+    EXPECT_EQ(Settings.FntName, Text(familyAtOpen.toStdString()));
+    EXPECT_EQ(Settings.FntSize, 14);
+    EXPECT_EQ(Settings.FntStyl, fsBold);
+    EXPECT_TRUE(MainForm->FontPanel->font().bold());
+}
+
+TEST_F(MainFormTest, CancelledFontDialogChangesNothing) {
+    showMain();
+    ModalWatcher watcher;
+    QTest::mouseClick(MainForm->FontSpeedButton, Qt::LeftButton);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(Settings.FntSize, 14);
+    EXPECT_EQ(Settings.FntName, cp932Literal("ＭＳ ゴシック"));
+}
+
+TEST_F(MainFormTest, CheckBoxTwiceComesBackWhereItWas) {
+    showMain();
+    QTest::mouseClick(MainForm->TodayCheckBox, Qt::LeftButton);
+    EXPECT_TRUE(Settings.NoToday);
+    EXPECT_TRUE(MainForm->TodayCheckBox->isChecked());
+    QTest::mouseClick(MainForm->TodayCheckBox, Qt::LeftButton);
+    EXPECT_FALSE(Settings.NoToday);
+    EXPECT_FALSE(MainForm->TodayCheckBox->isChecked());
+}
+
+TEST_F(MainFormTest, CheckBoxSetByTheProgramRunsTheHandlerOnlyOnAChange) {
+    // The settings routines carry a stored NOTODAY into NoToday this way.
+    MainForm->setTodayCheckBoxChecked(true);
+    EXPECT_TRUE(Settings.NoToday);
+    MainForm->setTodayCheckBoxChecked(true);
+    EXPECT_TRUE(Settings.NoToday);
+    EXPECT_TRUE(MainForm->todayCheckBoxChecked());
+    MainForm->setTodayCheckBoxChecked(false);
+    EXPECT_FALSE(Settings.NoToday);
+}
+
+TEST_F(MainFormTest, MakeButtonChecksTheBasePictureFirst) {
+    showMain();
+    ModalWatcher watcher;
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    Settings.OrgPath = Text((dir_.path() + "/GONE.BMP").toStdString());
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    // A folder of that name is not a picture either.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("DIR.BMP"));
+    Settings.OrgPath = Text((dir_.path() + "/DIR.BMP").toStdString());
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(watcher.messages(),
+              (std::vector<QString>{utf8(msg::kChooseWallpaper), utf8(msg::kWallpaperNotFound),
+                                    utf8(msg::kWallpaperNotFound)}));
+    ASSERT_EQ(watcher.seen().size(), 3u);
+    // Titled with the program file's name.
+    EXPECT_EQ(watcher.seen()[0].title, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_FALSE(QFile::exists(dir_.path() + "/RIMOK00.BMP"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(iniPath())));
+}
+
+TEST_F(MainFormTest, MakeButtonMakesInstallsAndSavesTheWallpaper) {
+    showMain();
+    Picture base;
+    base.width = 200;
+    base.height = 120;
+    base.pixels.assign(200 * 120, 0xFF000080);
+    const std::string basePath = dir_.filePath("SEA.BMP").toStdString();
+    saveBmpFile(base, basePath, basePath);
+    Settings.OrgPath = Text(basePath);
+    Settings.PrntPos = ppLeft;
+    ModalWatcher watcher;
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    EXPECT_TRUE(watcher.seen().empty()) << watcher.seen()[0].text.toStdString();
+    const std::string made = dir_.filePath("RIMOK00.BMP").toStdString();
+    EXPECT_EQ(installer_.installed, std::vector<std::string>{made});
+    const Picture result = loadBmpFile(made, made);
+    ASSERT_EQ(result.width, 200);
+    // The day numbers went onto the picture: some pixel is no longer the base colour.
+    EXPECT_NE(std::count(result.pixels.begin(), result.pixels.end(), 0xFF000080u), 200 * 120);
+    EXPECT_TRUE(IniFileExists());
+}
+
+TEST_F(MainFormTest, MakeButtonWithAPictureThatCannotBeReadShowsTheErrorBox) {
+    showMain();
+    const QString path = dir_.filePath("BROKEN.BMP");
+    std::ofstream(path.toStdString()) << "not a bitmap";
+    Settings.OrgPath = Text(path.toStdString());
+    ModalWatcher watcher;
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(watcher.seen()[0].title, "RIMOK");
+    EXPECT_TRUE(watcher.seen()[0].text.endsWith(utf8("。")));
+    EXPECT_TRUE(installer_.installed.empty());
+    EXPECT_FALSE(IniFileExists());
+    EXPECT_TRUE(MainForm->isVisible());  // the program goes on
+}
+
+// Drives the open dialog: chooses a path and records what the dialog and the messages after it showed.
+class OpenDialogTest : public MainFormTest {
+  protected:
+    void choose(const QString& path) {
+        ModalWatcher watcher([&](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                title_ = dialog->windowTitle();
+                filters_ = dialog->nameFilters();
+                // As a user types the name and presses Open.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(path);
+                static_cast<QDialog*>(dialog)->accept();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the open dialog did not take " << path.toStdString();
+                    dialog->reject();
+                }
+            } else {
+                ModalWatcher::closeModal(w);
+            }
+        });
+        QTest::mouseClick(MainForm->OrgSpeedButton, Qt::LeftButton);
+        messages_ = watcher.messages();
+    }
+    QString touch(const QString& name) {
+        const QString path = dir_.filePath(name);
+        std::ofstream(path.toStdString()) << "BM";
+        return path;
+    }
+    QString title_;
+    QStringList filters_;
+    std::vector<QString> messages_;
+};
+
+TEST_F(OpenDialogTest, AcceptedPathBecomesTheBasePicture) {
+    showMain();
+    const QString path = touch(utf8("海の絵.bmp"));
+    choose(path);
+    EXPECT_FALSE(title_.isEmpty());
+    EXPECT_EQ(filters_, QStringList{"BMP Files (*.BMP)"});
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(Settings.OrgPath, Text(*toCp932(path.toStdString())));
+    EXPECT_EQ(MainForm->OrgPanel->text(), path);
+}
+
+TEST_F(OpenDialogTest, PathLongerThan255BytesIsRefused) {
+    showMain();
+    Settings.OrgPath = "/old/SEA.BMP";
+    const QString longName = touch(QString(240, 'a') + ".bmp");
+    choose(longName);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].toStdString(), formatMessage(msg::kPathTooLong, longName.toStdString()));
+    EXPECT_EQ(Settings.OrgPath, Text("/old/SEA.BMP"));
+    EXPECT_EQ(MainForm->OrgPanel->text(), "");
+}
+
+TEST_F(OpenDialogTest, PathNotInCodePage932GetsItsMessage) {
+    showMain();
+    const QString emoji = touch(QString::fromUtf8("\xF0\x9F\x8C\x8A.bmp"));
+    choose(emoji);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].toStdString(), formatMessage(msg::kPathNotCp932, emoji.toStdString()));
+    EXPECT_TRUE(Settings.OrgPath.empty());
+}
+
+TEST_F(OpenDialogTest, FilterFindsPicturesInEitherLetterCase) {
+    showMain();
+    for (const char* name : {"a.bmp", "B.BMP", "c.Bmp", "d.png"}) {
+        touch(name);
+    }
+    QStringList listed;
+    ModalWatcher watcher([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(dir_.path());
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        const auto files = [&] {
+            QStringList names;
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                names << view->model()->index(row, 0, root).data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(files().size(), 3, 5000);
+        listed = files();
+        dialog->reject();
+    });
+    QTest::mouseClick(MainForm->OrgSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(listed, (QStringList{"B.BMP", "a.bmp", "c.Bmp"}));
+}
+
+TEST_F(MainFormTest, NameLabelAndLogoOpenTheAboutDialogAndEnterClosesIt) {
+    showMain();
+    std::vector<bool> okHadFocus;
+    ModalWatcher watcher([&](QWidget* w) {
+        ASSERT_EQ(w, InfoDlg);
+        okHadFocus.push_back(QApplication::focusWidget() == InfoDlg->OkBitBtn);
+        QTest::keyClick(InfoDlg->OkBitBtn, Qt::Key_Return);
+    });
+    QTest::mouseClick(MainForm->Label10, Qt::LeftButton);
+    QTest::mouseClick(MainForm->Image3, Qt::LeftButton);
+    EXPECT_EQ(watcher.seen().size(), 2u);
+    EXPECT_EQ(okHadFocus, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(InfoDlg->isVisible());
+    EXPECT_EQ(InfoDlg->windowTitle(), utf8("RIMOKについて"));
+}
+
+TEST_F(MainFormTest, KeyboardFocusStartsOnCloseAndFollowsTheDesignedOrder) {
+    showMain();
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    std::vector<QWidget*> order{QApplication::focusWidget()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget());
+    }
+    const TMainForm& f = *MainForm;
+    EXPECT_EQ(order, (std::vector<QWidget*>{f.CloseBitBtn, f.VPosScrollBar, f.HPosScrollBar,
+                                            f.DaySpcScrollBar, f.TodayCheckBox, f.CloseBitBtn}));
+}
+
+TEST_F(MainFormTest, HintsOnlyWhereDesigned) {
+    std::vector<QString> withHint;
+    for (const QWidget* w : MainForm->findChildren<QWidget*>()) {
+        if (w->window() == MainForm && !w->toolTip().isEmpty()) {
+            withHint.push_back(w->toolTip());
+        }
+    }
+    EXPECT_EQ(withHint.size(), 5u);
+    const TMainForm& f = *MainForm;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{f.OrgSpeedButton, f.SpeedButton1, f.Image3,
+                                                                  f.Label10, f.Label1}) {
+        EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
+    }
+}
+
+TEST_F(MainFormTest, TimerClosesTheWindowOnce) {
+    showMain();
+    MainForm->Timer1->setInterval(10);
+    MainForm->Timer1->start();
+    QTRY_VERIFY(!MainForm->isVisible());
+    EXPECT_FALSE(MainForm->Timer1->isActive());
+}
+
+TEST_F(MainFormTest, CloseButtonClosesTheWindow) {
+    showMain();
+    QTest::mouseClick(MainForm->CloseBitBtn, Qt::LeftButton);
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+struct ArgumentCase {
+    const char* argument;
+    bool unattended;
+};
+
+class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentTest, SelectsTheUnattendedRunOnlyInsideDashEDashE) {
+    EXPECT_EQ(isUnattendedArgument(QString::fromUtf8(GetParam().argument)), GetParam().unattended)
+        << GetParam().argument;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstArgument, ArgumentTest,
+    ::testing::Values(ArgumentCase{"", false}, ArgumentCase{"-x", false}, ArgumentCase{"/e", false},
+                      ArgumentCase{"-ee", false}, ArgumentCase{"E-", false}, ArgumentCase{"-e1", false},
+                      ArgumentCase{"-e-E-", false}, ArgumentCase{" -e", false}, ArgumentCase{"e", true},
+                      ArgumentCase{"-", true}, ArgumentCase{"-E", true}, ArgumentCase{"-e", true},
+                      ArgumentCase{"e-E", true}, ArgumentCase{"-e-E", true}, ArgumentCase{"-e x", true},
+                      ArgumentCase{"-e\t1", true}, ArgumentCase{"-x\x01-e", false}));
+
+}  // namespace
+}  // namespace rimok
