@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
-#include <chrono>
-#include <thread>
 
 #include <chrono>
 #include <filesystem>
@@ -69,9 +66,7 @@ TEST_F(PictureFilesTest, FreshCopyHasANewNameEachTimeAndKeepsOnlyThePrevious) {
     env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
     std::vector<std::string> names;
     for (const char* content : {"first", "second", "third", "fourth"}) {
-        // File times move on with the kernel's tick, not the nanosecond: space the copies out so that
-        // each is newer than the last, as copies made by separate runs are.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Made within one tick of the file system's clock: the names must differ all the same.
         writePicture(content);
         const auto copy = freshCopy(picture_);
         ASSERT_TRUE(std::holds_alternative<std::string>(copy)) << std::get<FileError>(copy).reason;
