@@ -10,6 +10,7 @@
 #include "platform/qt/application.h"
 #include "platform/qt/single_instance.h"
 #include "settings/world.h"
+#include "ui/main_form.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, &app,
                          [mainWindow] { BringForward(mainWindow); });
     }
+    // Closing the main window ends the program, also when the timer of the unattended run closes it
+    // while one of our dialogs is open over it: every event loop ends, the dialog's too. Qt alone would
+    // only hide the window and go on with the dialog as the last window left.
+    QObject::connect(MainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
     // The window places itself in the middle of the screen when shown.
     mainWindow->show();
     app.exec();

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -610,6 +611,11 @@ void TMainForm::showEvent(QShowEvent* event) {
         shownBefore_ = true;
         activateLater();
     }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
 }
 
 void TMainForm::FormActivate() {

@@ -123,8 +123,13 @@ class TMainForm : public QWidget, public MainFormControls {
     void FormActivate();
     void Timer1Timer();
 
+  signals:
+    // The window was closed: by its close button, its system menu or the timer of the unattended run.
+    void closed();
+
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void FormCreate();
