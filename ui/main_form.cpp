@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -542,10 +543,17 @@ void TMainForm::FontSpeedButtonClick() {
 void TMainForm::OrgSpeedButtonClick() {
     OpenDialog1->setWindowTitle(utf8("日付を書き込む壁紙を選んでください"));
     OpenDialog1->setNameFilter(QStringLiteral("BMP Files (*.BMP)"));
+    // The dialog starts from its previous choice: that file's folder, with the file selected. Qt's
+    // dialog keeps only the folder it last showed, not the one of a path typed into it.
+    if (!lastChosenFile_.isEmpty()) {
+        OpenDialog1->setDirectory(QFileInfo(lastChosenFile_).absolutePath());
+        OpenDialog1->selectFile(lastChosenFile_);
+    }
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
         return;
     }
-    const std::string path = OpenDialog1->selectedFiles().constFirst().toStdString();
+    lastChosenFile_ = OpenDialog1->selectedFiles().constFirst();
+    const std::string path = lastChosenFile_.toStdString();
     try {
         Settings.OrgPath = StorablePath(path);
     } catch (const RimokError& refused) {

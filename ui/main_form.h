@@ -150,6 +150,8 @@ class TMainForm : public QWidget, public MainFormControls {
 
     // The colour dialog opens with the colour last accepted, as a dialog that keeps its own state.
     QColor lastAcceptedColour_;
+    // The file last accepted in the open dialog, where it opens next time.
+    QString lastChosenFile_;
     bool shownBefore_ = false;
 };
 
