@@ -38,6 +38,7 @@
 namespace rimok {
 
 TMainForm* MainForm = nullptr;
+QString FirstArgument;
 
 namespace {
 
@@ -630,8 +631,7 @@ void TMainForm::FormActivate() {
     Guarded([this] {
         // Among the pending events is the painting of the window just shown.
         QCoreApplication::processEvents();
-        const QStringList arguments = QCoreApplication::arguments();
-        if (arguments.size() < 2 || !isUnattendedArgument(arguments[1])) {
+        if (!isUnattendedArgument(FirstArgument)) {
             return;
         }
         TopPanel->show();

@@ -157,6 +157,11 @@ class TMainForm : public QWidget, public MainFormControls {
 
 extern TMainForm* MainForm;
 
+// The first command-line argument as the program was given it. Qt's application object takes the
+// options it knows (-reverse, -style ...) out of the command line, which would make a later argument
+// the first one.
+extern QString FirstArgument;
+
 // The first command-line argument selects the unattended run when it is not empty and occurs inside
 // "-e-E". Arguments are separated by blanks and control characters; there is no quoting.
 bool isUnattendedArgument(const QString& firstArgument);
