@@ -1,5 +1,6 @@
 // The program entry: one copy per user and display, then the world, the three windows and the loop.
 
+#include <QByteArray>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
@@ -40,7 +41,10 @@ int main(int argc, char** argv) {
         warn(QStringLiteral("no private runtime folder (%1); a second copy will not be kept out").arg(why));
     }
 
+    // Taken before the application object takes Qt's own options out of the command line.
+    const QByteArray firstArgument = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     RimokApplication app(argc, argv);
+    FirstArgument = QString::fromLocal8Bit(firstArgument);
     if (instance && instance->role() == InstanceRole::First && !instance->listen()) {
         warn(QStringLiteral("cannot listen on %1; a second copy cannot bring this one forward")
                  .arg(instance->socketPath()));

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -37,6 +38,7 @@
 namespace rimok {
 
 TMainForm* MainForm = nullptr;
+QString FirstArgument;
 
 namespace {
 
@@ -542,10 +544,17 @@ void TMainForm::FontSpeedButtonClick() {
 void TMainForm::OrgSpeedButtonClick() {
     OpenDialog1->setWindowTitle(utf8("日付を書き込む壁紙を選んでください"));
     OpenDialog1->setNameFilter(QStringLiteral("BMP Files (*.BMP)"));
+    // The dialog starts from its previous choice: that file's folder, with the file selected. Qt's
+    // dialog keeps only the folder it last showed, not the one of a path typed into it.
+    if (!lastChosenFile_.isEmpty()) {
+        OpenDialog1->setDirectory(QFileInfo(lastChosenFile_).absolutePath());
+        OpenDialog1->selectFile(lastChosenFile_);
+    }
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
         return;
     }
-    const std::string path = OpenDialog1->selectedFiles().constFirst().toStdString();
+    lastChosenFile_ = OpenDialog1->selectedFiles().constFirst();
+    const std::string path = lastChosenFile_.toStdString();
     try {
         Settings.OrgPath = StorablePath(path);
     } catch (const RimokError& refused) {
@@ -622,8 +631,7 @@ void TMainForm::FormActivate() {
     Guarded([this] {
         // Among the pending events is the painting of the window just shown.
         QCoreApplication::processEvents();
-        const QStringList arguments = QCoreApplication::arguments();
-        if (arguments.size() < 2 || !isUnattendedArgument(arguments[1])) {
+        if (!isUnattendedArgument(FirstArgument)) {
             return;
         }
         TopPanel->show();

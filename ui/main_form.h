@@ -150,10 +150,17 @@ class TMainForm : public QWidget, public MainFormControls {
 
     // The colour dialog opens with the colour last accepted, as a dialog that keeps its own state.
     QColor lastAcceptedColour_;
+    // The file last accepted in the open dialog, where it opens next time.
+    QString lastChosenFile_;
     bool shownBefore_ = false;
 };
 
 extern TMainForm* MainForm;
+
+// The first command-line argument as the program was given it. Qt's application object takes the
+// options it knows (-reverse, -style ...) out of the command line, which would make a later argument
+// the first one.
+extern QString FirstArgument;
 
 // The first command-line argument selects the unattended run when it is not empty and occurs inside
 // "-e-E". Arguments are separated by blanks and control characters; there is no quoting.

@@ -18,6 +18,7 @@ cases=(
     "upper-e-dash|0|E-"
     "with-digit|0|-e1"
     "second-only|0|x -e"
+    "qt-option-first|0|-reverse -e"
     "e|1|e"
     "dash|1|-"
     "dash-upper-e|1|-E"

@@ -41,6 +41,7 @@ done
 made_once=$(mtime "$made")
 open_about "$main" >/dev/null
 sleep 0.2
+sleep 0.5
 [ "$(mtime "$made")" = "$made_once" ] || fail "the wallpaper was made again while the about dialog was open"
 xdotool key Return
 deadline=$(($(now_ms) + 1500))
@@ -48,11 +49,13 @@ while [ "$(mtime "$made")" = "$made_once" ]; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "closing the about dialog did not make the wallpaper again"
     sleep 0.05
 done
+remade_ms=$(now_ms)
 wait_for_exit "$first" 10 || fail "the program did not end"
 elapsed=$(($(now_ms) - shown_ms))
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
-[ "$elapsed" -ge 2500 ] && [ "$elapsed" -le 4500 ] ||
-    fail "ended $elapsed ms after the window appeared: the timer started over"
+# A timer started over by the second run would end the program 3 s after it, not after the first.
+[ "$elapsed" -ge 2500 ] && [ "$elapsed" -le 4500 ] && [ $(($(now_ms) - remade_ms)) -lt 2700 ] ||
+    fail "ended $elapsed ms after the window appeared, $(($(now_ms) - remade_ms)) ms after the second run"
 echo "ok: made again after the about dialog, ended after $elapsed ms"
 
 # 2. The about dialog still open when the timer fires: the program ends all the same.

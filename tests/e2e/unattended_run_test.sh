@@ -34,6 +34,8 @@ banner_colours() {
     read -r wx wy _ _ < <(window_geometry "$main")
     yellow=$(count_colour "$file" '#FFFF00' $((wx + 52)) $((wy + 62)) 289 135)
     red=$(count_colour "$file" '#FF0000' $((wx + 52)) $((wy + 62)) 289 135)
+    # The progress line, blue, shows only while a wallpaper is made.
+    blue=$(count_colour "$file" '#0000FF' $((wx + 52 + 40)) $((wy + 62 + 32)) 209 18)
 }
 
 # The run ends about 3 s after the window appeared (making a small wallpaper takes little time).
@@ -70,6 +72,7 @@ sleep 1
 screenshot "$shots/banner-making.png"
 banner_colours "$shots/banner-making.png"
 [ "$yellow" -gt 500 ] || fail "the banner's name is not yellow while making ($yellow yellow pixels)"
+[ "$blue" -gt 50 ] || fail "no progress line while making ($blue blue pixels)"
 expect_ends_in_3s first
 expect_wallpaper_installed first
 [ -f "$made" ] || fail "RIMOK00.BMP was not made beside the base picture"
@@ -87,6 +90,7 @@ screenshot "$shots/banner-nothing-due.png"
 banner_colours "$shots/banner-nothing-due.png"
 [ "$yellow" -eq 0 ] || fail "the banner's name turned yellow although nothing was due"
 [ "$red" -gt 500 ] || fail "the banner's name is not red ($red red pixels)"
+[ "$blue" -eq 0 ] || fail "the progress line shows although nothing was due"
 expect_ends_in_3s second
 cmp -s "$ini" "$E2E_WORK/ini.before" || fail "the settings file changed on the same day"
 [ "$(stat -c %Y "$ini")" = "$(date -d 2000-01-01 +%s)" ] || fail "the settings file was rewritten"

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
@@ -105,6 +107,48 @@ TEST_F(MainFormTest, ScrollBarsMoveByOneAndByFive) {
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     }
     EXPECT_EQ(Settings.DayClar, 30);
+}
+
+// With the real mouse on the bar: an arrow moves it by 1, a click in the trough by 5, and dragging the
+// thumb moves the setting and its panel along with it.
+TEST_F(MainFormTest, ScrollBarFollowsArrowsTroughAndThumb) {
+    showMain();
+    QScrollBar* bar = MainForm->DaySpcScrollBar;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    auto centreOf = [&](QStyle::SubControl part) {
+        option.sliderPosition = option.sliderValue = bar->value();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    };
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(Settings.DayClar, 11);
+    const QRect groove =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(groove.right() - 1, groove.center().y()));
+    EXPECT_EQ(Settings.DayClar, 16);
+    EXPECT_EQ(MainForm->DaySpcPanel->text(), "16");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarSubLine));
+    EXPECT_EQ(Settings.DayClar, 15);
+
+    // Dragged to the left end and back a little: every position on the way is written.
+    const QPoint thumb = centreOf(QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    std::vector<int> seen;
+    for (int x = thumb.x(); x >= groove.left() - 10; x -= 3) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, thumb.y()), bar->mapToGlobal(QPointF(x, thumb.y())),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        seen.push_back(Settings.DayClar);
+        EXPECT_EQ(MainForm->DaySpcPanel->text(), QString::number(Settings.DayClar));
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(groove.left(), thumb.y()));
+    EXPECT_EQ(Settings.DayClar, 0);
+    EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 3u);  // continuously, not only at the end
 }
 
 // A stored distance is shown as the bar's position allows: above the range it comes down to the
@@ -434,6 +478,27 @@ TEST_F(OpenDialogTest, AcceptedPathBecomesTheBasePicture) {
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(Settings.OrgPath, Text(*toCp932(path.toStdString())));
     EXPECT_EQ(MainForm->OrgPanel->text(), path);
+}
+
+TEST_F(OpenDialogTest, StartsFromItsPreviousChoice) {
+    showMain();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("pictures"));
+    const QString first = touch("pictures/SEA.BMP");
+    choose(first);
+    ASSERT_EQ(Settings.OrgPath, Text(first.toStdString()));
+    QString startedIn;
+    QStringList selected;
+    ModalWatcher watcher([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        startedIn = dialog->directory().absolutePath();
+        selected = dialog->selectedFiles();
+        dialog->reject();
+    });
+    QTest::mouseClick(MainForm->OrgSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(startedIn, QFileInfo(first).absolutePath());
+    EXPECT_EQ(selected, QStringList{first});
+    EXPECT_EQ(Settings.OrgPath, Text(first.toStdString()));  // cancelled: nothing changes
 }
 
 TEST_F(OpenDialogTest, PathLongerThan255BytesIsRefused) {
