@@ -4,11 +4,8 @@
 # shellcheck source=tests/e2e/windows_lib.sh
 . "$(dirname "$0")/windows_lib.sh"
 e2e_begin
-command -v openbox >/dev/null || fail "openbox is not installed (scripts/packages/test-app.txt)"
 start_xvfb 1024x768x24
-start_program wm openbox --sm-disable
-wait_for_output 1 5 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -c 'window id'" >/dev/null ||
-    fail "openbox did not take the screen"
+start_openbox
 export RIMOK_INI="$E2E_WORK/RIMOK.INI"
 
 rimok=""  # set by start_program
