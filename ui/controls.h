@@ -84,6 +84,7 @@ class FixedDialog : public QDialog {
 
   private:
     QPoint place_;
+    bool placed_ = false;
 };
 
 // A system text (code page 932) as shown on the screen.

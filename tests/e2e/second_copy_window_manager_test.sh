@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
 # With a window manager in charge of the focus, a second copy still brings the first copy's main
 # window forward: the request goes through the manager (_NET_ACTIVE_WINDOW), not around it.
-# shellcheck source=tests/e2e/lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/e2e/windows_lib.sh
+. "$(dirname "$0")/windows_lib.sh"
 e2e_begin
-command -v openbox >/dev/null || fail "openbox is not installed (scripts/packages/test-app.txt)"
 start_xvfb 1024x768x24
-start_program wm openbox --sm-disable
-wait_for_output 1 5 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -c 'window id'" >/dev/null ||
-    fail "openbox did not take the screen"
+start_openbox
 
 prog=$(program_copy "$E2E_WORK/prog")
 start_program first "$prog"

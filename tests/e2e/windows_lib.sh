@@ -47,3 +47,11 @@ expect_geometry() {
 click() {
     xdotool mousemove "$1" "$2" click 1
 }
+
+# A window manager that frames the windows and hands out the focus; after start_xvfb.
+start_openbox() {
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/packages/test-app.txt)"
+    start_program wm openbox --sm-disable
+    wait_for_output 1 5 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -c 'window id'" >/dev/null ||
+        fail "openbox did not take the screen"
+}
