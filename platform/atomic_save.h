@@ -11,7 +11,7 @@
 namespace rimok {
 
 class AtomicFile {
-public:
+  public:
     enum class Failure {
         None,
         Create,  // the temporary could not be made, or could not replace the target
@@ -34,7 +34,7 @@ public:
     // errno of the first failure, for a reason on stderr.
     int error() const { return error_; }
 
-private:
+  private:
     void failWith(Failure failure);
     void discard();
 

@@ -58,6 +58,8 @@ std::int32_t StrToInt(const Text& text) {
     fail(msg::kNotAnInteger, toUtf8(text));
 }
 
-Text IntToStr(std::int32_t value) { return Text(std::to_string(value)); }
+Text IntToStr(std::int32_t value) {
+    return Text(std::to_string(value));
+}
 
 }  // namespace rimok

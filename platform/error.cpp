@@ -14,6 +14,8 @@ void fail(std::string_view pattern, std::string_view argument) {
     throw RimokError(formatMessage(pattern, argument));
 }
 
-void fail(std::string_view message) { throw RimokError(std::string(message)); }
+void fail(std::string_view message) {
+    throw RimokError(std::string(message));
+}
 
 }  // namespace rimok

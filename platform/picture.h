@@ -13,7 +13,9 @@ struct Picture {
     // so the text drawing can paint straight into these pixels.
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t& at(std::int32_t x, std::int32_t y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t& at(std::int32_t x, std::int32_t y) {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
     std::uint32_t at(std::int32_t x, std::int32_t y) const {
         return pixels[static_cast<std::size_t>(y) * width + x];
     }

@@ -14,12 +14,14 @@ Text Text::copy(std::size_t first, std::size_t count) const {
     return Text(std::string_view(bytes_).substr(first - 1, count));
 }
 
-bool isLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool isLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 namespace {
 
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
@@ -50,7 +52,7 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 

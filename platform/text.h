@@ -11,7 +11,7 @@
 namespace rimok {
 
 class Text {
-public:
+  public:
     // The old counted strings held at most 255 bytes; longer values are cut, never refused.
     static constexpr std::size_t kMaxBytes = 255;
 
@@ -31,7 +31,7 @@ public:
     friend Text operator+(const Text& a, const Text& b) { return Text(a.bytes_ + b.bytes_); }
     friend bool operator==(const Text&, const Text&) = default;
 
-private:
+  private:
     std::string bytes_;
 };
 
@@ -41,7 +41,9 @@ bool isLeadByte(unsigned char byte);
 // Code page 932 to UTF-8 for showing a text. Bytes that do not decode (a lone lead byte left at the
 // end by the 255-byte cut, say) become U+FFFD, so that nothing vanishes silently.
 std::string toUtf8(std::string_view cp932);
-inline std::string toUtf8(const Text& text) { return toUtf8(text.view()); }
+inline std::string toUtf8(const Text& text) {
+    return toUtf8(text.view());
+}
 
 // UTF-8 to code page 932; nullopt when a character has no code page 932 form that reads back as that
 // same character, or the input is not UTF-8.

@@ -5,7 +5,7 @@
 namespace rimok {
 
 class MainFormControls {
-public:
+  public:
     virtual ~MainFormControls() = default;
     // Sets the right position button down, which lifts the other three.
     virtual void setRightSpeedButtonDown() = 0;
@@ -17,12 +17,12 @@ public:
 // Without a window: a check box that behaves as the real one does, so that a stored NOTODAY reaches
 // NoToday the same way.
 class HeadlessControls : public MainFormControls {
-public:
+  public:
     void setRightSpeedButtonDown() override {}
     bool todayCheckBoxChecked() const override { return checked_; }
     void setTodayCheckBoxChecked(bool checked) override;
 
-private:
+  private:
     bool checked_ = false;
 };
 

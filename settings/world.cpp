@@ -64,7 +64,11 @@ void StartUp(World world) {
     AddHoliday = MonthLists{};
 }
 
-const World& TheWorld() { return theWorld; }
-World& MutableWorld() { return theWorld; }
+const World& TheWorld() {
+    return theWorld;
+}
+World& MutableWorld() {
+    return theWorld;
+}
 
 }  // namespace rimok

@@ -24,10 +24,10 @@ struct LocalDate {
 };
 
 struct World {
-    LocalDate today;              // the local date of the system clock, read once
-    std::string programPath;      // the program file's full path (UTF-8), for the settings file's folder
-    std::string iniOverride;      // RIMOK_INI: names the settings file itself when not empty
-    std::string configHome;       // $XDG_CONFIG_HOME, else ~/.config
+    LocalDate today;          // the local date of the system clock, read once
+    std::string programPath;  // the program file's full path (UTF-8), for the settings file's folder
+    std::string iniOverride;  // RIMOK_INI: names the settings file itself when not empty
+    std::string configHome;   // $XDG_CONFIG_HOME, else ~/.config
     Text shortDateForm = "yy/MM/dd";
     Text dateSeparator = "/";
     Screen* screen = nullptr;

@@ -16,7 +16,7 @@ using Colour = std::int32_t;  // 0x00BBGGRR; -1 to -21 stand for the system colo
 enum FontStyleBit : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
 
     // Text is drawn without a background box, the picture showing between the strokes.

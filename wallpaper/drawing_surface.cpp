@@ -9,7 +9,9 @@ Picture workingPicture;
 std::unique_ptr<Canvas> drawingSurface;
 }  // namespace
 
-Picture& WorkingPicture() { return workingPicture; }
+Picture& WorkingPicture() {
+    return workingPicture;
+}
 
 Canvas& DrawingSurface() {
     if (!drawingSurface) {
@@ -18,6 +20,8 @@ Canvas& DrawingSurface() {
     return *drawingSurface;
 }
 
-void SetDrawingSurface(std::unique_ptr<Canvas> canvas) { drawingSurface = std::move(canvas); }
+void SetDrawingSurface(std::unique_ptr<Canvas> canvas) {
+    drawingSurface = std::move(canvas);
+}
 
 }  // namespace rimok

@@ -21,7 +21,7 @@ struct InstallResult {
 };
 
 class WallpaperInstaller {
-public:
+  public:
     virtual ~WallpaperInstaller() = default;
     // `path` is the picture's path on disk (UTF-8). The file name never changes between runs, so an
     // implementation makes the desktop show the new content.

@@ -4,7 +4,7 @@ namespace rimok {
 
 // The screen the wallpaper is made for, in device pixels.
 class Screen {
-public:
+  public:
     virtual ~Screen() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
@@ -14,13 +14,13 @@ public:
 
 // A screen of a fixed size: the headless maker and tests.
 class FixedScreen : public Screen {
-public:
+  public:
     FixedScreen(int width, int height, int ppi = 96) : width_(width), height_(height), ppi_(ppi) {}
     int width() const override { return width_; }
     int height() const override { return height_; }
     int pixelsPerInch() const override { return ppi_; }
 
-private:
+  private:
     int width_;
     int height_;
     int ppi_;

@@ -32,7 +32,8 @@ TEST_P(StrToDateTest, ReadsOrRefuses) {
     const ReadCase& c = GetParam();
     ProgramStartedOn started(k15Jan1996, c.form, c.separator);
     if (c.date.year == 0) {
-        EXPECT_EQ(messageOf([&] { StrToDate(c.text); }), "'" + std::string(c.text) + "' は日付ではありません");
+        EXPECT_EQ(messageOf([&] { StrToDate(c.text); }),
+                  "'" + std::string(c.text) + "' は日付ではありません");
         return;
     }
     const LocalDate read = StrToDate(c.text);

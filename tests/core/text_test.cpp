@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"05", 5}, IntCase{"$A", 10}, IntCase{"$a", 10}, IntCase{"-$A", -10},
                     IntCase{"$FFFFFFFF", -1}, IntCase{"$100000000", std::nullopt},
                     IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT32_MIN},
-                    IntCase{"2147483648", std::nullopt}, IntCase{"", std::nullopt}, IntCase{" ", std::nullopt},
-                    IntCase{"20 ", std::nullopt}, IntCase{"2 0", std::nullopt}, IntCase{"$", std::nullopt},
-                    IntCase{"0x14", std::nullopt}, IntCase{"- 5", std::nullopt}, IntCase{"\t5", std::nullopt},
-                    IntCase{"\xEF\xBC\x91", std::nullopt}));
+                    IntCase{"2147483648", std::nullopt}, IntCase{"", std::nullopt},
+                    IntCase{" ", std::nullopt}, IntCase{"20 ", std::nullopt}, IntCase{"2 0", std::nullopt},
+                    IntCase{"$", std::nullopt}, IntCase{"0x14", std::nullopt}, IntCase{"- 5", std::nullopt},
+                    IntCase{"\t5", std::nullopt}, IntCase{"\xEF\xBC\x91", std::nullopt}));
 
 TEST(StrToInt, ErrorQuotesTheText) {
     try {
