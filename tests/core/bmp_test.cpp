@@ -298,7 +298,7 @@ class FromImageMagick : public ::testing::Test {
 
     void SetUp() override {
         if (::access(kConvert, X_OK) != 0) {
-            GTEST_SKIP() << "imagemagick is not installed";
+            FAIL() << "imagemagick is not installed (scripts/test installs it)";
         }
     }
 

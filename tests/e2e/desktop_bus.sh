@@ -2,7 +2,7 @@
 # private one. The bus's services (dconf-service, xfconfd) take their store's folder and the runtime
 # folder they flag changes in from the bus's environment, so both are made fresh before it starts.
 if [ -z "${RIMOK_IN_SESSION:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 0; }
+    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed" >&2; exit 1; }
     XDG_CONFIG_HOME=$(mktemp -d /tmp/rimok-bus.XXXXXX)
     XDG_RUNTIME_DIR=$XDG_CONFIG_HOME/run
     mkdir -m 700 "$XDG_RUNTIME_DIR"

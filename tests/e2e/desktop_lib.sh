@@ -16,8 +16,10 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() { echo "SKIP: $*"; exit 0; }
-need() { local p; for p in "$@"; do command -v "$p" >/dev/null || skip "$p is not installed"; done; }
+# 77 tells CTest the test was skipped: only the big desktops are, outside scripts/test --desktops.
+skip() { echo "SKIP: $*"; exit 77; }
+# What a test needs is installed by scripts/test; a missing program is a failure, never a quiet pass.
+need() { local p; for p in "$@"; do command -v "$p" >/dev/null || fail "$p is not installed"; done; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected [$2], got [$1]"; }
 
 # Runs the driver with only the environment given (plus PATH and HOME), like a fresh session would.

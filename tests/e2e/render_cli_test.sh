@@ -264,7 +264,8 @@ if command -v Xvfb >/dev/null; then
     check "--install on a bare X server: the root window shows the picture" \
         [ "$(pixels_differing "$work/root.png" "$work/pics/RIMOK00.BMP")" = 0 ]
 else
-    echo "ok - with a display # SKIP Xvfb is not installed"
+    echo "not ok - with a display: Xvfb is not installed"
+    failed=$((failed + 1))
 fi
 
 echo "$passed passed, $failed failed"

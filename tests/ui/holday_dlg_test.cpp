@@ -154,9 +154,7 @@ TEST_F(HoldayDlgTest, RightClickOnAllClearsSavesAndTells) {
     // The month and the fixed list stay.
     EXPECT_EQ(downMonths(), std::vector<int>{5});
     EXPECT_EQ(dlg().FixPanel->text(), "3 4 5 ");
-    if (!QFile::exists(QString::fromStdString(iniPath()))) {
-        GTEST_SKIP() << "this build does not write the settings file yet";
-    }
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(iniPath())));
     for (const char* key : {"HOLDY01", "HOLDY05", "HOLDY06", "HOLDY12"}) {
         EXPECT_EQ(storedValue(key), "") << key;
     }
@@ -169,15 +167,7 @@ TEST_F(HoldayDlgTest, FailedSaveShowsTheErrorBoxAndNotTheMessage) {
     const QString blocker = dir_.filePath("plain");
     std::ofstream(blocker.toStdString()) << "x";
     restartWith((blocker + "/RIMOK.INI").toStdString());
-    bool saveFails = false;
-    try {
-        SaveSettings();
-    } catch (const std::exception&) {
-        saveFails = true;
-    }
-    if (!saveFails) {
-        GTEST_SKIP() << "this build does not write the settings file yet";
-    }
+    ASSERT_THROW(SaveSettings(), std::exception);
     HoldayDlg->show();
     AddHoliday[3] = "1";
     ModalWatcher watcher;
