@@ -2,6 +2,8 @@
 # Sourced, not run. Pipelines end in "grep >/dev/null", not "grep -q": under pipefail an early exit of
 # grep fails the writer.
 set -euo pipefail
+# The tools print the Japanese in file names only under a UTF-8 locale; a bare machine may have none set.
+export LC_ALL=C.UTF-8
 
 : "${RIMOK_BUILD_DIR:?set by CTest}"
 DRIVER="$RIMOK_BUILD_DIR/desktop_tests"
