@@ -15,7 +15,7 @@ if [ -z "${RIMOK_IN_SESSION:-}" ]; then
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" != $$ ] || continue
-        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -Fx "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" >/dev/null; then
+        if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -Fx "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" >/dev/null; then
             kill -KILL "$pid" 2>/dev/null || true
         fi
     done

@@ -51,7 +51,9 @@ click() {
 # A window manager that frames the windows and hands out the focus; after start_xvfb.
 start_openbox() {
     command -v openbox >/dev/null || fail "openbox is not installed (scripts/packages/test-app.txt)"
-    start_program wm openbox --sm-disable
-    wait_for_output 1 5 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -c 'window id'" >/dev/null ||
-        fail "openbox did not take the screen"
+    # openbox sets _NET_SUPPORTING_WM_CHECK before it handles map requests, and a window mapped in
+    # between is never managed nor shown; it runs the --startup command once it is up.
+    start_program wm openbox --sm-disable --startup "touch $E2E_WORK/wm-ready"
+    wait_for_output yes 5 sh -c "[ -e '$E2E_WORK/wm-ready' ] && echo yes" >/dev/null ||
+        fail "openbox did not start"
 }
