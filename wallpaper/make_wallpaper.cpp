@@ -62,16 +62,6 @@ void PrepareDrawingSurface(PictureKind kind) {
     canvas.setFontStyle(Settings.FntStyl);
 }
 
-void DrawStrip() {
-    const int low = Settings.PrntPos & 0xFF;
-    if (low == ppLeft || low == ppRight) {
-        DrawVertical();
-    }
-    if (low == ppTop || low == ppBottom) {
-        DrawHorizontal();
-    }
-}
-
 }  // namespace
 
 Text PictureExtension(const Text& path) {

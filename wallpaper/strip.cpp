@@ -91,4 +91,14 @@ void DrawHorizontal() {
     }
 }
 
+void DrawStrip() {
+    const int low = Settings.PrntPos & 0xFF;
+    if (low == ppLeft || low == ppRight) {
+        DrawVertical();
+    }
+    if (low == ppTop || low == ppBottom) {
+        DrawHorizontal();
+    }
+}
+
 }  // namespace rimok

@@ -13,4 +13,8 @@ void DrawVertical();
 // A row near the top or bottom edge (PrntPos ppTop or ppBottom). Any other PrntPos draws nothing.
 void DrawHorizontal();
 
+// The one of the two that the low 8 bits of PrntPos pick (0 or 1: the column, 2 or 3: the row); other
+// values draw no strip.
+void DrawStrip();
+
 }  // namespace rimok

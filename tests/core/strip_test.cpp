@@ -14,16 +14,6 @@ using testing::ProgramStartedOn;
 
 constexpr LocalDate k15Jan1996{1996, 1, 15};
 
-// The routine that the low byte of PrntPos picks, as the wallpaper maker chooses it.
-void drawStrip() {
-    const int low = Settings.PrntPos & 0xFF;
-    if (low == ppLeft || low == ppRight) {
-        DrawVertical();
-    } else if (low == ppTop || low == ppBottom) {
-        DrawHorizontal();
-    }
-}
-
 // All cases on a 640 x 480 screen, in a font where "29" is 16 wide (unless set), a digit 8 and a text
 // 19 high: HalfWidth 8, HalfHeight 9.
 struct PlaceCase {
@@ -52,7 +42,7 @@ TEST_P(StripPlaceTest, DrawsTheDayThere) {
     Settings.YSpace = c.ySpace;
     Settings.DayClar = c.dayClar;
     started.canvas->widthOf29 = c.widthOf29;
-    drawStrip();
+    DrawStrip();
     ASSERT_EQ(started.canvas->drawn.size(), 31u);
     const auto& drawn = started.canvas->drawn[static_cast<std::size_t>(c.day - 1)];
     EXPECT_EQ(drawn.text, std::to_string(c.day));
@@ -118,7 +108,7 @@ TEST(Strip, EachDayInItsColourInOrder) {
     for (const std::int16_t pos : {ppLeft, ppRight, ppTop, ppBottom}) {
         ProgramStartedOn started(k15Jan1996);
         Settings.PrntPos = pos;
-        drawStrip();
+        DrawStrip();
         const auto& drawn = started.canvas->drawn;
         ASSERT_EQ(drawn.size(), 31u) << pos;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -143,7 +133,7 @@ TEST(Strip, AsManyNumbersAsTheMonthHasDays) {
         for (const std::int16_t pos : {ppRight, ppBottom}) {
             ProgramStartedOn started(c.today);
             Settings.PrntPos = pos;
-            drawStrip();
+            DrawStrip();
             EXPECT_EQ(started.canvas->drawn.size(), c.days)
                 << c.today.year << '-' << c.today.month << " " << pos;
         }
@@ -155,7 +145,7 @@ TEST(Strip, PositionOfNeitherEdgeDrawsNothing) {
     for (const std::int16_t pos : {256, 257, 258, 259, -256}) {
         ProgramStartedOn started(k15Jan1996);
         Settings.PrntPos = pos;
-        EXPECT_EQ(messageOf(drawStrip), "(no error)") << pos;
+        EXPECT_EQ(messageOf(DrawStrip), "(no error)") << pos;
         EXPECT_TRUE(started.canvas->drawn.empty()) << pos;
     }
     ProgramStartedOn started(k15Jan1996);
@@ -187,7 +177,7 @@ TEST_P(StripFailureTest, StopsAtTheDayThatFails) {
         ProgramStartedOn started(k15Jan1996, c.form, c.separator);
         AddHoliday[1] = c.added;
         Settings.PrntPos = pos;
-        EXPECT_EQ(messageOf(drawStrip), c.error) << pos;
+        EXPECT_EQ(messageOf(DrawStrip), c.error) << pos;
         ASSERT_EQ(started.canvas->drawn.size(), c.drawnBefore) << pos;
         for (std::size_t i = 0; i < c.drawnBefore; ++i) {
             EXPECT_EQ(started.canvas->drawn[i].text, std::to_string(i + 1));
@@ -208,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Strip, DayFirstFormGivesSwappedFigures) {
     // 15/01/96: year 15, month 1, today the 96th; the days read as 15 January of 1901 to 1931.
     ProgramStartedOn started(k15Jan1996, "dd/MM/yy");
-    drawStrip();
+    DrawStrip();
     const auto& drawn = started.canvas->drawn;
     ASSERT_EQ(drawn.size(), 31u);
     EXPECT_EQ(drawn[0].colour, Settings.HolDayC);   // 15 January 1901, a Tuesday, and day 1 is a holiday
