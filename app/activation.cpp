@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include "app/x11_activation.h"
+#include "adapters/x11/x11_activation.h"
 
 namespace rimok {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "adapters/desktop/desktop.h"
 #include "app/activation.h"
+#include "app/single_instance.h"
 #include "app/windows.h"
-#include "platform/desktop/desktop.h"
-#include "platform/qt/application.h"
-#include "platform/qt/single_instance.h"
-#include "settings/world.h"
+#include "core/state/world.h"
+#include "ui/application.h"
 #include "ui/main_form.h"
 
 namespace {

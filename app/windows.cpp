@@ -3,15 +3,15 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/desktop/desktop.h"
-#include "platform/qt/fonts.h"
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_screen.h"
-#include "settings/world.h"
+#include "adapters/desktop/desktop.h"
+#include "adapters/qt/fonts.h"
+#include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_screen.h"
+#include "core/maker/installer.h"
+#include "core/state/world.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
 #include "ui/main_form.h"
-#include "wallpaper/installer.h"
 
 namespace rimok {
 

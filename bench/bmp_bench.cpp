@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/bmp.h"
+#include "base/bmp.h"
 
 namespace {
 

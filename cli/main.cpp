@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "adapters/desktop/desktop.h"
+#include "adapters/qt/fonts.h"
+#include "adapters/qt/platform_choice.h"
+#include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_screen.h"
+#include "base/error.h"
+#include "base/messages.h"
 #include "cli/recording_canvas.h"
 #include "cli/render_options.h"
 #include "cli/settings_dump.h"
-#include "platform/desktop/desktop.h"
-#include "platform/error.h"
-#include "platform/messages.h"
-#include "platform/qt/application.h"
-#include "platform/qt/fonts.h"
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_screen.h"
-#include "settings/main_form_controls.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
-#include "settings/world.h"
-#include "wallpaper/drawing_surface.h"
-#include "wallpaper/make_wallpaper.h"
+#include "core/maker/drawing_surface.h"
+#include "core/maker/make_wallpaper.h"
+#include "core/settings/main_form_controls.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
+#include "core/state/world.h"
 
 namespace rimok {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "wallpaper/canvas.h"
+#include "core/maker/canvas.h"
 
 namespace rimok {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/world.h"
+#include "core/state/world.h"
 
 namespace rimok {
 

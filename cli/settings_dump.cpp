@@ -1,7 +1,7 @@
 #include "cli/settings_dump.h"
 
-#include "settings/settings.h"
-#include "settings/settings_file.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
 
 namespace rimok {
 

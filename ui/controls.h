@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace rimok {
 

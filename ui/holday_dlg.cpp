@@ -5,11 +5,11 @@
 #include <QMouseEvent>
 #include <QValidator>
 
-#include "platform/messages.h"
-#include "platform/qt/application.h"
-#include "platform/qt/message_box.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
+#include "base/messages.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
+#include "ui/application.h"
+#include "ui/message_box.h"
 
 namespace rimok {
 

@@ -20,20 +20,20 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/error.h"
-#include "platform/messages.h"
-#include "platform/qt/application.h"
-#include "platform/qt/message_box.h"
-#include "platform/qt/qt_canvas.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
-#include "settings/world.h"
+#include "adapters/qt/qt_canvas.h"
+#include "base/error.h"
+#include "base/messages.h"
+#include "core/maker/installer.h"
+#include "core/maker/make_wallpaper.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
+#include "core/state/world.h"
+#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
+#include "ui/message_box.h"
 #include "ui/pictures.h"
-#include "wallpaper/installer.h"
-#include "wallpaper/make_wallpaper.h"
 
 namespace rimok {
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "settings/main_form_controls.h"
-#include "wallpaper/canvas.h"
+#include "core/maker/canvas.h"
+#include "core/settings/main_form_controls.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/bmp.h"
-#include "platform/error.h"
-#include "platform/messages.h"
+#include "base/bmp.h"
+#include "base/error.h"
+#include "base/messages.h"
 #include "tests/core/bmp_test_support.h"
 
 namespace rimok {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "tests/core/error_message.h"
 #include "tests/core/write_faults.h"
 

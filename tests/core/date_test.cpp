@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "dates/date_text.h"
-#include "dates/months.h"
-#include "platform/convert.h"
+#include "base/convert.h"
+#include "core/dates/date_text.h"
+#include "core/dates/months.h"
 #include "strip_test_support.h"
 
 namespace rimok {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "dates/months.h"
+#include "core/dates/months.h"
+#include "core/maker/day_colours.h"
 #include "strip_test_support.h"
-#include "wallpaper/day_colours.h"
 
 namespace rimok {
 namespace {

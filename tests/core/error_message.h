@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace rimok::testing {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dates/holidays.h"
-#include "dates/months.h"
+#include "core/dates/holidays.h"
+#include "core/dates/months.h"
 #include "strip_test_support.h"
 
 namespace rimok {

@@ -1,17 +1,17 @@
-#include "wallpaper/make_wallpaper.h"
+#include "core/maker/make_wallpaper.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/bmp.h"
-#include "platform/error.h"
-#include "platform/messages.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
-#include "settings/world.h"
+#include "base/bmp.h"
+#include "base/error.h"
+#include "base/messages.h"
+#include "core/maker/canvas.h"
+#include "core/maker/installer.h"
+#include "core/maker/screen.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
+#include "core/state/world.h"
 #include "tests/core/bmp_test_support.h"
-#include "wallpaper/canvas.h"
-#include "wallpaper/installer.h"
-#include "wallpaper/screen.h"
 
 namespace rimok {
 namespace {

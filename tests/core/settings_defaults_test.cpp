@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dates/fixed_holidays.h"
-#include "platform/messages.h"
+#include "base/messages.h"
+#include "core/dates/fixed_holidays.h"
 #include "settings_file_fixture.h"
 
 namespace rimok {

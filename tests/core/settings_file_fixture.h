@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "platform/error.h"
-#include "settings/main_form_controls.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
-#include "settings/world.h"
+#include "base/error.h"
+#include "core/settings/main_form_controls.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
+#include "core/state/world.h"
 #include "write_faults.h"
 
 namespace rimok {

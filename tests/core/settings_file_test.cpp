@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/messages.h"
+#include "base/messages.h"
 #include "settings_file_fixture.h"
 
 namespace rimok {

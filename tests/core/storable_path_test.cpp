@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
+#include "core/state/world.h"
 #include "error_message.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
-#include "settings/world.h"
 #include "write_faults.h"
 
 namespace rimok {

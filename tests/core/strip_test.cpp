@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/maker/day_colours.h"
+#include "core/maker/strip.h"
 #include "strip_test_support.h"
-#include "wallpaper/day_colours.h"
-#include "wallpaper/strip.h"
 
 namespace rimok {
 namespace {

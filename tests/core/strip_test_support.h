@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
-#include "settings/world.h"
+#include "core/maker/canvas.h"
+#include "core/maker/drawing_surface.h"
+#include "core/maker/screen.h"
+#include "core/settings/settings.h"
+#include "core/state/world.h"
 #include "tests/core/error_message.h"
-#include "wallpaper/canvas.h"
-#include "wallpaper/drawing_surface.h"
-#include "wallpaper/screen.h"
 
 namespace rimok::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/convert.h"
-#include "platform/error.h"
-#include "platform/text.h"
+#include "base/convert.h"
+#include "base/error.h"
+#include "base/text.h"
 
 namespace rimok {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/desktop.h"
-#include "platform/desktop/detect.h"
+#include "adapters/desktop/desktop.h"
+#include "adapters/desktop/detect.h"
 
 namespace rimok {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "platform/desktop/desktop.h"
+#include "adapters/desktop/desktop.h"
 
 namespace {
 

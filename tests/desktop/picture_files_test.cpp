@@ -7,7 +7,7 @@
 #include <iterator>
 #include <set>
 
-#include "platform/desktop/picture_files.h"
+#include "adapters/desktop/picture_files.h"
 
 namespace rimok {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "platform/desktop/backdrop_properties.h"
-#include "platform/desktop/processes.h"
-#include "platform/desktop/run_command.h"
+#include "adapters/desktop/backdrop_properties.h"
+#include "adapters/desktop/processes.h"
+#include "adapters/desktop/run_command.h"
 
 namespace rimok {
 namespace {

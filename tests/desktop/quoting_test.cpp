@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/desktop/quoting.h"
+#include "adapters/desktop/quoting.h"
 
 namespace rimok {
 namespace {

@@ -1,6 +1,7 @@
 // The application shell: which platform plugin to ask for, the two boxes and the dispatch guard.
 
-#include "platform/qt/application.h"
+#include "ui/application.h"
+#include "adapters/qt/platform_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "platform/error.h"
-#include "platform/qt/message_box.h"
+#include "base/error.h"
 #include "tests/qt/qt_app_for_tests.h"
+#include "ui/message_box.h"
 
 namespace rimok {
 namespace {

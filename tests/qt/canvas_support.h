@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/picture.h"
-#include "platform/qt/fonts.h"
+#include "adapters/qt/fonts.h"
+#include "base/picture.h"
 #include "tests/qt/qt_app_for_tests.h"
 
 namespace rimok::testing {

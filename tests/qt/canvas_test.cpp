@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "adapters/qt/qt_canvas.h"
 #include "canvas_support.h"
-#include "platform/qt/qt_canvas.h"
 
 namespace rimok {
 namespace {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "adapters/qt/qt_canvas.h"
+#include "base/bmp.h"
 #include "canvas_support.h"
-#include "platform/bmp.h"
-#include "platform/qt/qt_canvas.h"
-#include "settings/main_form_controls.h"
-#include "settings/settings.h"
-#include "settings/world.h"
-#include "wallpaper/drawing_surface.h"
-#include "wallpaper/make_wallpaper.h"
-#include "wallpaper/screen.h"
+#include "core/maker/drawing_surface.h"
+#include "core/maker/make_wallpaper.h"
+#include "core/maker/screen.h"
+#include "core/settings/main_form_controls.h"
+#include "core/settings/settings.h"
+#include "core/state/world.h"
 
 namespace rimok {
 namespace {

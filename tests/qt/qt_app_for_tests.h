@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include "platform/qt/application.h"
+#include "ui/application.h"
 
 namespace rimok::testing {
 

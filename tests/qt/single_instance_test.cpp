@@ -1,7 +1,7 @@
 // The single-instance rule against the real file system and real local sockets: the private folder,
 // the lock, a copy killed while it ran, and the one-request protocol.
 
-#include "platform/qt/single_instance.h"
+#include "app/single_instance.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/messages.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
+#include "base/messages.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/holday_dlg.h"
 #include "ui/main_form.h"

@@ -16,11 +16,11 @@
 #include <fstream>
 #include <set>
 
-#include "platform/bmp.h"
-#include "platform/error.h"
-#include "platform/messages.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
+#include "base/bmp.h"
+#include "base/error.h"
+#include "base/messages.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"

@@ -2,10 +2,10 @@
 
 #include <QDialog>
 
-#include "platform/qt/application.h"
-#include "platform/qt/fonts.h"
-#include "platform/qt/qt_canvas.h"
-#include "settings/settings.h"
+#include "adapters/qt/fonts.h"
+#include "adapters/qt/qt_canvas.h"
+#include "core/settings/settings.h"
+#include "ui/application.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
 #include "ui/main_form.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/world.h"
-#include "wallpaper/installer.h"
-#include "wallpaper/screen.h"
+#include "core/maker/installer.h"
+#include "core/maker/screen.h"
+#include "core/state/world.h"
 
 namespace rimok {
 

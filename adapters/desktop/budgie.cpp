@@ -1,0 +1,32 @@
+// Budgie reads GNOME's key but keeps showing the old picture when only the file changes, so it is
+// given a copy under a name it has never shown. It has no dark-style picture.
+#include "adapters/desktop/gio_settings.h"
+#include "adapters/desktop/installers.h"
+#include "adapters/desktop/picture_files.h"
+
+namespace rimok {
+
+namespace {
+
+class BudgieInstaller : public WallpaperInstaller {
+  public:
+    InstallResult installWallpaper(const std::string& path) override {
+        auto copy = freshCopy(absolutePath(path));
+        if (const auto* error = std::get_if<FileError>(&copy)) {
+            return {InstallStatus::Failed, error->reason};
+        }
+        const std::string uri = glibFileUri(std::get<std::string>(copy));
+        if (uri.empty()) {
+            return {InstallStatus::Failed, "no file URI for " + std::get<std::string>(copy)};
+        }
+        return writeSettings("org.gnome.desktop.background", {{"picture-uri", uri}});
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WallpaperInstaller> budgieInstaller() {
+    return std::make_unique<BudgieInstaller>();
+}
+
+}  // namespace rimok

@@ -1,0 +1,20 @@
+#include "adapters/desktop/pcmanfm.h"
+
+#include "adapters/desktop/processes.h"
+#include "adapters/desktop/run_command.h"
+
+namespace rimok {
+
+InstallResult setThroughFileManager(const char* program, const std::string& picture) {
+    if (!desktopInstanceRuns(program)) {
+        return {InstallStatus::Failed, std::string("the desktop of ") + program + " is not running"};
+    }
+    // The picture is one argument with its option, so no name can be read as another option.
+    const CommandResult run = runCommand({program, "--set-wallpaper=" + picture}, std::chrono::seconds(10));
+    if (!run.succeeded()) {
+        return {InstallStatus::Failed, run.describe(program)};
+    }
+    return {InstallStatus::Applied, {}};
+}
+
+}  // namespace rimok

@@ -1,0 +1,13 @@
+#pragma once
+// LXQt and LXDE draw the desktop with a file manager (pcmanfm-qt, pcmanfm) that takes a new picture
+// through its own command line.
+
+#include <string>
+
+#include "core/maker/installer.h"
+
+namespace rimok {
+
+InstallResult setThroughFileManager(const char* program, const std::string& picture);
+
+}  // namespace rimok

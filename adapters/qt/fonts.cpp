@@ -1,0 +1,39 @@
+#include "adapters/qt/fonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace rimok {
+
+namespace {
+
+struct Substitution {
+    const char* family;  // UTF-8
+    const char* substitutes[3];
+};
+
+// The monospaced gothic faces stand for the fixed-pitch "ＭＳ ゴシック" (the default face), the
+// proportional ones for the dialog face; "System" is the canvas default, a fixed-pitch face.
+constexpr Substitution kSubstitutions[] = {
+    {"ＭＳ ゴシック", {"IPAGothic", "VL Gothic", "Noto Sans Mono CJK JP"}},
+    {"MS Gothic", {"IPAGothic", "VL Gothic", "Noto Sans Mono CJK JP"}},
+    {"MS Sans Serif", {"IPAPGothic", "VL PGothic", "Noto Sans CJK JP"}},
+    {"System", {"IPAGothic", "IPAPGothic", nullptr}},
+    {"Arial", {"Liberation Sans", "IPAPGothic", nullptr}},
+};
+
+}  // namespace
+
+void installFontSubstitutions() {
+    for (const Substitution& s : kSubstitutions) {
+        QStringList list;
+        for (const char* name : s.substitutes) {
+            if (name) {
+                list << QString::fromUtf8(name);
+            }
+        }
+        QFont::insertSubstitutions(QString::fromUtf8(s.family), list);
+    }
+}
+
+}  // namespace rimok

@@ -1,0 +1,52 @@
+#pragma once
+// The drawing surface over the working picture: QPainter text drawn straight into the picture's pixels.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+#include "base/picture.h"
+#include "core/maker/canvas.h"
+
+namespace rimok {
+
+class QtCanvas : public Canvas {
+  public:
+    // Draws into `picture`'s pixels without copying them; the picture must keep its size and buffer
+    // while the canvas lives. `pixelsPerInch` turns font points into pixels.
+    QtCanvas(Picture& picture, int pixelsPerInch);
+
+    void setTransparentBackground() override;
+    void setFontName(const Text& name) override;
+    void setFontSize(std::int16_t points) override;
+    void setFontStyle(std::uint8_t styleBits) override;
+    void setFontColor(Colour colour) override;
+
+    int textWidth(const Text& text) override;
+    int textHeight(const Text& text) override;
+    void textOut(int x, int y, const Text& text) override;
+
+    const QFont& font() const { return font_; }
+
+  private:
+    QImage image_;
+    QFont font_;
+    QColor colour_;
+    int pixelsPerInch_;
+    bool transparent_ = false;
+};
+
+// What a colour value stands for: 0x00BBGGRR, or for -1 to -21 the system colour of that number, taken
+// from the application's palette when a GUI application exists.
+QColor qtColour(Colour colour);
+
+// The classic colours of the 21 system colours, index 0 for -1: what a system colour is without a
+// GUI application.
+QColor classicSystemColour(int index);
+
+// For World::canvasFor.
+std::function<std::unique_ptr<Canvas>(Picture&)> qtCanvasFactory(int pixelsPerInch);
+
+}  // namespace rimok

@@ -1,0 +1,17 @@
+#pragma once
+// The working picture and the drawing surface over it: what the day strip is drawn on.
+
+#include <memory>
+
+#include "base/picture.h"
+#include "core/maker/canvas.h"
+
+namespace rimok {
+
+Picture& WorkingPicture();
+
+// The surface the strip routines draw on; throws std::logic_error when none is set.
+Canvas& DrawingSurface();
+void SetDrawingSurface(std::unique_ptr<Canvas> canvas);
+
+}  // namespace rimok

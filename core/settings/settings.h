@@ -1,0 +1,40 @@
+#pragma once
+// The settings record's start-up values and where the settings file and the pictures live on disk.
+
+#include <cstdint>
+#include <string>
+
+#include "base/text.h"
+#include "core/state/settings_record.h"
+
+namespace rimok {
+
+// The ranges the main window's scroll bars offer for the distances and the spacing (from 0); values
+// read from the settings file are taken as they are until the window shows them.
+inline constexpr std::int16_t kMaxXSpace = 500;
+inline constexpr std::int16_t kMaxYSpace = 400;
+inline constexpr std::int16_t kMaxDayClar = 30;
+
+inline constexpr char kIniFileName[] = "RIMOK.INI";
+inline constexpr char kWallpaperFileName[] = "RIMOK00.BMP";
+
+// Gives every field and both holiday lists their start-up value.
+void InitDefaults();
+// The five day colours back to their defaults, nothing else.
+void ResetDayColors();
+
+// The settings file's path on disk (UTF-8). Throws the path-too-long or not-writable-in-code-page-932
+// error, naming the path, when the path could not be held in IniPath.
+std::string iniPathOnDisk();
+
+// A path on disk (UTF-8) as the settings can hold it and the settings file can carry it back. Throws
+// the path error naming it when it cannot be written in code page 932, needs more than 255 bytes or
+// holds a line break.
+Text StorablePath(const std::string& path);
+
+// A stored path as a path on disk.
+inline std::string diskPath(const Text& path) {
+    return toUtf8(path);
+}
+
+}  // namespace rimok

@@ -1,0 +1,33 @@
+#pragma once
+// The settings file RIMOK.INI: one section RIMOK, 27 keys, texts in code page 932.
+
+#include <optional>
+#include <vector>
+
+#include "base/profile_file.h"
+
+#include "base/text.h"
+#include "core/values/colour.h"
+
+namespace rimok {
+
+// Every key of the settings file with the text a save writes for it, in the file's order.
+std::vector<ProfileEntry> SettingsAsWritten();
+
+// Reads the file at IniPath into Settings and AddHoliday. Never reports anything: a key that is absent
+// or does not convert leaves a fixed fallback or the field's value, and reading goes on.
+void LoadSettings();
+
+// Writes every key in one atomic rewrite. Throws "%s に書き込めません" with the settings file's path when
+// the write fails; the old file then stays whole and no key of it has changed.
+void SaveSettings();
+
+// Whether a regular file stands at the settings file's path; false when that path cannot be used.
+bool IniFileExists();
+
+// The colour's name from the colour-name table, else "$" and eight upper-case hexadecimal digits.
+Text ColorToString(Colour colour);
+// A colour name (ASCII letter case ignored) or an integer text within -21..0x02FFFFFF; nullopt otherwise.
+std::optional<Colour> StringToColor(const Text& text);
+
+}  // namespace rimok

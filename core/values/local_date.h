@@ -1,0 +1,11 @@
+#pragma once
+
+namespace rimok {
+
+struct LocalDate {
+    int year = 1996;
+    int month = 1;
+    int day = 15;
+};
+
+}  // namespace rimok

@@ -1,0 +1,55 @@
+#include "ui/application.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "adapters/qt/platform_choice.h"
+#include "base/error.h"
+#include "ui/message_box.h"
+
+namespace rimok {
+
+namespace {
+
+// Runs before QApplication's constructor, which is where Qt picks its platform plugin.
+int& choosePlatform(int& argc) {
+    const QByteArray platform = PlatformForSession(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
+                                                   qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+    return argc;
+}
+
+// The same text on stderr, for whoever started the program from a terminal or a script (an
+// unattended run at login leaves no one to read the box).
+void reportOnStderr(const char* message) {
+    std::fprintf(stderr, "rimok: %s\n", message);
+}
+
+}  // namespace
+
+RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(choosePlatform(argc), argv) {
+    // The title the error box carries. Not the display name: Qt would append that to every title.
+    setApplicationName(QStringLiteral("RIMOK"));
+}
+
+bool RimokApplication::notify(QObject* receiver, QEvent* event) {
+    bool result = false;
+    Guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+void ReportCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        reportOnStderr(e.what());
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportOnStderr("unknown error");
+        ShowErrorBox(QStringLiteral("unknown error"));
+    }
+}
+
+}  // namespace rimok
