@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <vector>
+
+#include "base/text.h"
 
 namespace rimok {
 
@@ -21,5 +24,16 @@ inline constexpr std::array<const char*, 13> kFixedHolidays = {
     "3 23 ",   // November
     "23 ",     // December
 };
+
+// Fills FixHoliday[1..12]: with Settings.NatHoldy the national holidays of the current year, else the
+// built-in table above. Runs at start and again whenever NatHoldy changes.
+void SetFixHoliday();
+
+// The full year of TodayText, read back as a date so that a two-digit year means the century of
+// today's date; the clock's year when the text does not read as a date.
+int CurrentYear();
+
+// Days in the form of a fixed list: each number followed by one blank ("21 22 23 "); empty for none.
+Text HolidayListText(const std::vector<int>& days);
 
 }  // namespace rimok

@@ -65,8 +65,9 @@ void InitDefaults() {
     Settings.YSpace = 50;
     Settings.DayClar = 10;
     Settings.NoToday = false;
+    Settings.NatHoldy = false;
+    SetFixHoliday();
     for (int m = 1; m <= 12; ++m) {
-        FixHoliday[m] = Text(kFixedHolidays[m]);
         AddHoliday[m] = Text();
     }
     Settings.FntName = cp932Literal("ＭＳ ゴシック");

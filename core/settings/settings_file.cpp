@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/profile_file.h"
+#include "core/dates/fixed_holidays.h"
 #include "core/settings/main_form_controls.h"
 #include "core/settings/settings.h"
 #include "core/state/world.h"
@@ -96,6 +97,19 @@ const std::vector<Key>& keyTable() {
     return table;
 }
 
+// Written after the other keys only when the choice is on or the file already holds it, so that the file
+// of a user who never makes the choice keeps exactly its keys.
+constexpr char kNatHoldyKey[] = "NATHOLDY";
+
+bool natHoldyInFile() {
+    try {
+        const std::string_view names[] = {kNatHoldyKey};
+        return readProfileKeys(iniPathOnDisk(), kSection, names)[0].has_value();
+    } catch (const RimokError&) {
+        return false;
+    }
+}
+
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
@@ -170,11 +184,15 @@ void LoadSettings() {
         for (const auto& key : keys) {
             names.push_back(key.name);
         }
+        names.push_back(kNatHoldyKey);
         const auto values = readProfileKeys(iniPathOnDisk(), kSection, names);
         // Each field is assigned as soon as its key is converted, in the table's order.
         for (std::size_t i = 0; i < keys.size(); ++i) {
             readKey(keys[i], Text(values[i].value_or("")));
         }
+        // Missing or not a number: the choice is off.
+        Settings.NatHoldy = ReadBool(Text(values.back().value_or("")), false);
+        SetFixHoliday();
     } catch (const std::exception&) {
         // Reading the settings never reports: what was read stays, the rest keeps its start-up value.
     }
@@ -184,6 +202,9 @@ std::vector<ProfileEntry> SettingsAsWritten() {
     std::vector<ProfileEntry> entries;
     for (const auto& key : keyTable()) {
         entries.push_back({key.name, writtenForm(key.writtenFrom)});
+    }
+    if (Settings.NatHoldy || natHoldyInFile()) {
+        entries.push_back({kNatHoldyKey, Settings.NatHoldy ? "1" : "0"});
     }
     return entries;
 }

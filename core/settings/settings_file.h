@@ -1,5 +1,5 @@
 #pragma once
-// The settings file RIMOK.INI: one section RIMOK, 27 keys, texts in code page 932.
+// The settings file RIMOK.INI: one section RIMOK, 27 keys and NATHOLDY when chosen, texts in code page 932.
 
 #include <optional>
 #include <vector>

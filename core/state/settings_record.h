@@ -30,6 +30,8 @@ struct SettingsRecord {
     Colour SunDayC = 0;
     Colour HolDayC = 0;
     Colour TdyDayC = 0;
+    // true: the fixed holiday lists are the national holidays of the current year, not the built-in table.
+    bool NatHoldy = false;
 };
 
 extern SettingsRecord Settings;

@@ -1,0 +1,42 @@
+#include "core/dates/fixed_holidays.h"
+
+#include <string>
+
+#include "base/error.h"
+#include "core/dates/date_text.h"
+#include "core/dates/national_holidays.h"
+#include "core/state/settings_record.h"
+#include "core/state/world.h"
+
+namespace rimok {
+
+int CurrentYear() {
+    try {
+        return StrToDate(Settings.TodayText).year;
+    } catch (const RimokError&) {
+        return TheWorld().today.year;
+    }
+}
+
+Text HolidayListText(const std::vector<int>& days) {
+    std::string list;
+    for (int day : days) {
+        list += std::to_string(day) + ' ';
+    }
+    return Text(list);
+}
+
+void SetFixHoliday() {
+    if (!Settings.NatHoldy) {
+        for (int m = 1; m <= 12; ++m) {
+            FixHoliday[m] = Text(kFixedHolidays[m]);
+        }
+        return;
+    }
+    const auto months = NationalHolidaysOfYear(CurrentYear());
+    for (int m = 1; m <= 12; ++m) {
+        FixHoliday[m] = HolidayListText(months[m]);
+    }
+}
+
+}  // namespace rimok
