@@ -1,11 +1,13 @@
 #include "ui/holday_dlg.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QValidator>
 
 #include "base/messages.h"
+#include "core/dates/fixed_holidays.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "ui/application.h"
@@ -39,7 +41,7 @@ class Cp932Validator : public QValidator {
 }  // namespace
 
 THoldayDlg::THoldayDlg(QWidget* parent)
-    : FixedDialog(utf8("休日を追加設定する"), QPoint(313, 210), QSize(457, 65), parent) {
+    : FixedDialog(utf8("休日を追加設定する"), QPoint(313, 210), QSize(457, 89), parent) {
     HoldayDlg = this;
     setObjectName(QStringLiteral("HoldayDlg"));
     setFont(designFont("System", 13));
@@ -72,6 +74,18 @@ THoldayDlg::THoldayDlg(QWidget* parent)
     for (QPushButton* button : {OkBitBtn, AllBitBtn, CloseBitBtn}) {
         button->setFocusPolicy(Qt::NoFocus);
     }
+    // The row below the lists: the choice of the national holidays in place of the built-in table.
+    NatHoldyCheckBox = new QCheckBox(utf8("国民の祝日を自動で使う"), this);
+    NatHoldyCheckBox->setGeometry(12, 66, 180, 19);
+    NatHoldyCheckBox->setFont(gothic);
+    NatHoldyCheckBox->setFocusPolicy(Qt::StrongFocus);
+    setTextColour(NatHoldyCheckBox, Qt::black);
+    NatHoldyCheckBox->setToolTip(utf8("固定設定を今年の祝日法どおりの国民の祝日にします"));
+    NatHoldyCheckBox->setChecked(Settings.NatHoldy);
+    setTabOrder(AddEdit, NatHoldyCheckBox);
+    connect(NatHoldyCheckBox, &QCheckBox::toggled, this,
+            [this] { Guarded([this] { NatHoldyCheckBoxClick(); }); });
+
     AllBitBtn->installEventFilter(this);
     connect(OkBitBtn, &QPushButton::clicked, this, [this] { OkBitBtnClick(); });
     connect(AllBitBtn, &QPushButton::clicked, this, [this] { AllBitBtnClick(); });
@@ -145,6 +159,24 @@ void THoldayDlg::AllBitBtnMouseDown(Qt::MouseButton button) {
 
 void THoldayDlg::CloseBitBtnClick() {
     close();
+}
+
+void THoldayDlg::NatHoldyCheckBoxClick() {
+    Settings.NatHoldy = NatHoldyCheckBox->isChecked();
+    SetFixHoliday();
+    for (int m = 1; m <= 12; ++m) {
+        if (MonthButtons[m]->isChecked()) {
+            FixPanel->setText(shown(FixHoliday[m]));
+            return;
+        }
+    }
+}
+
+void THoldayDlg::showEvent(QShowEvent* event) {
+    // The settings file may have made the choice after the dialog was created; showing it changes nothing.
+    const QSignalBlocker quiet(NatHoldyCheckBox);
+    NatHoldyCheckBox->setChecked(Settings.NatHoldy);
+    FixedDialog::showEvent(event);
 }
 
 bool THoldayDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include "ui/controls.h"
 
+class QCheckBox;
 class QLineEdit;
 
 namespace rimok {
@@ -21,6 +22,7 @@ class THoldayDlg : public FixedDialog {
     void AllBitBtnClick();
     void AllBitBtnMouseDown(Qt::MouseButton button);
     void CloseBitBtnClick();
+    void NatHoldyCheckBoxClick();
 
     // MonthButtons[m] is the button of month m; index 0 is unused.
     std::array<QToolButton*, 13> MonthButtons{};
@@ -31,10 +33,13 @@ class THoldayDlg : public FixedDialog {
     QPushButton* OkBitBtn;
     QPushButton* AllBitBtn;
     QPushButton* CloseBitBtn;
+    // Ticked: the fixed lists are the national holidays of the current year (Settings.NatHoldy).
+    QCheckBox* NatHoldyCheckBox;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void FormCreate();

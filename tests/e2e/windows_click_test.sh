@@ -34,9 +34,9 @@ window_gone rimok
 
 # The holiday button: the holiday dialog at its place; May shows its fixed holidays; CLOSE closes it.
 click $((main_x + 192 + 46)) $((main_y + 164 + 10))
-expect_geometry "休日を追加設定する" "313 210 457 65"
+expect_geometry "休日を追加設定する" "313 210 457 89"
 click $((313 + 12 + 36 * 4 + 18)) $((210 + 8 + 10))
-shot holiday-dialog "457x65+313+210"
+shot holiday-dialog "457x89+313+210"
 click $((313 + 384 + 30)) $((210 + 36 + 10))
 window_gone "休日を追加設定する"
 

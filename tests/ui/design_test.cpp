@@ -196,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         Design{"AddEdit", HOLD(AddEdit), {200, 38, 81, 19}, "", kGothic, 13, Plain, kNoColour, X, N, H0, true, true},
         Design{"OkBitBtn", HOLD(OkBitBtn), {288, 36, 41, 21}, "OK", kArial, 13, Plain, kBlack, X, N, H0, true, false},
         Design{"AllBitBtn", HOLD(AllBitBtn), {336, 36, 41, 21}, "ALL", kArial, 13, Plain, kRed, X, N, H0, true, false},
-        Design{"CloseBitBtn", HOLD(CloseBitBtn), {384, 36, 61, 21}, "CLOSE", kArial, 13, Plain, kBlack, X, N, H0, true, false}),
+        Design{"CloseBitBtn", HOLD(CloseBitBtn), {384, 36, 61, 21}, "CLOSE", kArial, 13, Plain, kBlack, X, N, H0, true, false},
+        Design{"NatHoldyCheckBox", HOLD(NatHoldyCheckBox), {12, 66, 180, 19}, "国民の祝日を自動で使う", kGothic, 13, Plain, kBlack, X, N, H1, true, true}),
     byName);
 // clang-format on
 
@@ -216,7 +217,7 @@ TEST_F(WindowsTest, FocusAndHintsOnlyWhereDesigned) {
         {InfoDlg,
          {InfoDlg->OkBitBtn},
          {InfoDlg->Label10, InfoDlg->Label4, InfoDlg->Label5, InfoDlg->Label6, InfoDlg->Label7}},
-        {HoldayDlg, {HoldayDlg->AddEdit}, {}},
+        {HoldayDlg, {HoldayDlg->AddEdit, HoldayDlg->NatHoldyCheckBox}, {HoldayDlg->NatHoldyCheckBox}},
     };
     for (const Expected& e : windows) {
         std::vector<QWidget*> focus;
@@ -244,6 +245,8 @@ TEST_F(WindowsTest, FocusAndHintsOnlyWhereDesigned) {
     EXPECT_EQ(MainForm->Label10->toolTip(), QString::fromUtf8("クリックで [リモクについて] を表示します"));
     EXPECT_EQ(MainForm->OrgSpeedButton->toolTip(), QString::fromUtf8("元になる壁紙を指定します"));
     EXPECT_EQ(MainForm->SpeedButton1->toolTip(), QString::fromUtf8("曜日の色を初期化します"));
+    EXPECT_EQ(HoldayDlg->NatHoldyCheckBox->toolTip(),
+              QString::fromUtf8("固定設定を今年の祝日法どおりの国民の祝日にします"));
     EXPECT_TRUE(MainForm->Label1->text().startsWith(QStringLiteral("Ver 1.00   ")));
 }
 

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +35,11 @@ class HoldayDlgTest : public WindowsTest {
         QTest::keyClicks(dlg().AddEdit, QString::fromUtf8(text));
     }
     void pressOk() { QTest::mouseClick(dlg().OkBitBtn, Qt::LeftButton); }
+    // Pressed and released: a button left down would turn the next test's clicks into drags.
+    void rightClickAll() {
+        QTest::mousePress(dlg().AllBitBtn, Qt::RightButton);
+        QTest::mouseRelease(dlg().AllBitBtn, Qt::RightButton);
+    }
     // The months whose buttons are down.
     std::vector<int> downMonths() {
         std::vector<int> down;
@@ -61,7 +67,7 @@ class HoldayDlgTest : public WindowsTest {
 
 TEST_F(HoldayDlgTest, LooksAsDesigned) {
     EXPECT_EQ(dlg().windowTitle(), utf8("休日を追加設定する"));
-    EXPECT_EQ(dlg().size(), QSize(457, 65));
+    EXPECT_EQ(dlg().size(), QSize(457, 89));
     const char* captions[] = {"1月",  "２月", "３月", "４月", "５月", "６月",
                               "７月", "８月", "９月", "10月", "11月", "12月"};
     for (int m = 1; m <= 12; ++m) {
@@ -144,8 +150,7 @@ TEST_F(HoldayDlgTest, LeftClickOnAllOnlyExplains) {
 TEST_F(HoldayDlgTest, RightClickOnAllClearsSavesAndTells) {
     clickMonth(5);
     ModalWatcher watcher;
-    QTest::mousePress(dlg().AllBitBtn, Qt::RightButton);
-    QTest::mouseRelease(dlg().AllBitBtn, Qt::RightButton);
+    rightClickAll();
     EXPECT_EQ(watcher.messages(), std::vector<QString>{utf8(msg::kAllCleared)});
     for (int m = 1; m <= 12; ++m) {
         EXPECT_TRUE(AddHoliday[m].empty()) << m;
@@ -171,7 +176,7 @@ TEST_F(HoldayDlgTest, FailedSaveShowsTheErrorBoxAndNotTheMessage) {
     HoldayDlg->show();
     AddHoliday[3] = "1";
     ModalWatcher watcher;
-    QTest::mousePress(dlg().AllBitBtn, Qt::RightButton);
+    rightClickAll();
     ASSERT_EQ(watcher.seen().size(), 1u);
     EXPECT_EQ(watcher.seen()[0].title, "RIMOK");
     EXPECT_TRUE(watcher.seen()[0].text.endsWith(utf8("。")));
@@ -203,6 +208,94 @@ TEST_F(HoldayDlgTest, ReopenedDialogShowsWhatWasLeft) {
     QTest::mouseClick(MainForm->HoldaySpeedButton, Qt::LeftButton);
     EXPECT_EQ(opening, 2);
     EXPECT_TRUE(AddHoliday[3].empty());  // closing stores nothing
+}
+
+// The national holidays' check box, on 20 September 2026: 21 to 23 are days off, the 15th no more.
+class NationalHolidayBoxTest : public HoldayDlgTest {
+  protected:
+    NationalHolidayBoxTest() { today_ = {2026, 9, 20}; }
+    QCheckBox& box() { return *dlg().NatHoldyCheckBox; }
+    void tick() { QTest::mouseClick(&box(), Qt::LeftButton); }
+    // The next start: the windows made anew over the same settings file.
+    void restart() {
+        restartWith(iniPath());
+        HoldayDlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(HoldayDlg));
+    }
+};
+
+TEST_F(NationalHolidayBoxTest, TickingShowsThisYearsListAtOnce) {
+    EXPECT_FALSE(box().isChecked());
+    clickMonth(9);
+    EXPECT_EQ(dlg().FixPanel->text(), "15 23 ");
+    tick();
+    EXPECT_TRUE(Settings.NatHoldy);
+    EXPECT_EQ(dlg().FixPanel->text(), "21 22 23 ");
+    EXPECT_EQ(FixHoliday[12], Text());
+    EXPECT_EQ(dlg().AddEdit->text(), "");  // the added list is untouched
+    clickMonth(5);
+    EXPECT_EQ(dlg().FixPanel->text(), "3 4 5 6 ");
+    tick();
+    EXPECT_FALSE(Settings.NatHoldy);
+    EXPECT_EQ(dlg().FixPanel->text(), "3 4 5 ");
+    EXPECT_EQ(FixHoliday[9], Text("15 23 "));
+}
+
+TEST_F(NationalHolidayBoxTest, WithNoMonthDownThePanelStaysEmpty) {
+    tick();
+    EXPECT_EQ(dlg().FixPanel->text(), "");
+    EXPECT_TRUE(downMonths().empty());
+    clickMonth(12);
+    EXPECT_EQ(dlg().FixPanel->text(), "");
+}
+
+TEST_F(NationalHolidayBoxTest, StoredWithTheNextSaveAndReadBack) {
+    tick();
+    // Ticking alone writes nothing.
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(iniPath())));
+    {
+        ModalWatcher watcher;
+        rightClickAll();
+    }
+    EXPECT_EQ(storedValue("NATHOLDY"), "1");
+    restart();
+    EXPECT_TRUE(Settings.NatHoldy);
+    EXPECT_TRUE(box().isChecked());
+    clickMonth(9);
+    EXPECT_EQ(dlg().FixPanel->text(), "21 22 23 ");
+    // Turned off, the key stays in the file and says so.
+    tick();
+    SaveSettings();
+    EXPECT_EQ(storedValue("NATHOLDY"), "0");
+    restart();
+    EXPECT_FALSE(box().isChecked());
+    clickMonth(9);
+    EXPECT_EQ(dlg().FixPanel->text(), "15 23 ");
+}
+
+TEST_F(NationalHolidayBoxTest, NeverTickedAFileWithoutTheKeyStaysWithout) {
+    std::ofstream(iniPath(), std::ios::binary) << "[RIMOK]\r\nPRNTPOS=2\r\nHOLDY05=9\r\n";
+    restart();
+    EXPECT_FALSE(box().isChecked());
+    {
+        ModalWatcher watcher;
+        rightClickAll();
+    }
+    EXPECT_EQ(storedValue("PRNTPOS"), "2");
+    EXPECT_EQ(storedValue("NATHOLDY"), std::nullopt);
+}
+
+TEST_F(NationalHolidayBoxTest, ReachedWithTabAfterTheEditAndTickedWithSpace) {
+    dlg().activateWindow();
+    dlg().AddEdit->setFocus();
+    QTest::keyClick(dlg().AddEdit, Qt::Key_Tab);
+    EXPECT_TRUE(box().hasFocus());
+    clickMonth(9);
+    QTest::keyClick(&box(), Qt::Key_Space);
+    EXPECT_TRUE(Settings.NatHoldy);
+    EXPECT_EQ(dlg().FixPanel->text(), "21 22 23 ");
+    QTest::keyClick(&box(), Qt::Key_Tab);
+    EXPECT_TRUE(dlg().AddEdit->hasFocus());
 }
 
 }  // namespace

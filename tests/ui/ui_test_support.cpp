@@ -52,7 +52,7 @@ void WindowsTest::restartWith(const std::string& iniPath) {
     destroyWindows();
     iniPath_ = iniPath;
     World world;
-    world.today = {1996, 5, 15};
+    world.today = today_;
     world.programPath = dir_.filePath(QStringLiteral("rimok")).toStdString();
     world.iniOverride = iniPath;
     world.configHome = dir_.path().toStdString();

@@ -46,6 +46,8 @@ class WindowsTest : public ::testing::Test {
     void restartWith(const std::string& iniPath);
 
     QTemporaryDir dir_;
+    // The clock's date for the next restart.
+    LocalDate today_{1996, 5, 15};
     FixedScreen screen_{1024, 768};
     RecordingInstaller installer_;
 
