@@ -149,6 +149,10 @@ int render(const RenderOptions& options) {
         printSettings(std::cout);
         return 0;
     }
+    if (options.printHolidays) {
+        printHolidays(std::cout);
+        return 0;
+    }
 
     std::string outPath, shownOutPath;
     if (options.out) {

@@ -8,7 +8,8 @@ namespace rimok {
 const char kRenderUsage[] =
     "usage: rimok-render [--ini FILE] [--base FILE] [--out FILE] [--date YYYY-MM-DD] [--screen "
     "WIDTHxHEIGHT]\n"
-    "                    [--print-layout] [--print-settings] [--install] [--help] [--version]\n";
+    "                    [--print-layout] [--print-settings] [--print-holidays] [--install] [--help] "
+    "[--version]\n";
 
 const char kRenderHelp[] =
     "Makes the wallpaper picture that RIMOK's make button would make right after start, without a window.\n"
@@ -22,6 +23,8 @@ const char kRenderHelp[] =
     "                         screen, or without a display the base picture's size)\n"
     "  --print-layout         print the screen, the font's sizes and where each day is drawn\n"
     "  --print-settings       print the settings as read, then stop without drawing\n"
+    "  --print-holidays       print the national holidays of the year of --date, one line per month,\n"
+    "                         then stop without drawing\n"
     "  --install              also install the picture as the desktop wallpaper\n"
     "  --help                 print this help\n"
     "  --version              print the version\n"
@@ -110,6 +113,8 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
             flag(options.printLayout);
         } else if (name == "--print-settings") {
             flag(options.printSettings);
+        } else if (name == "--print-holidays") {
+            flag(options.printHolidays);
         } else if (name == "--install") {
             flag(options.install);
         } else if (name == "--help") {

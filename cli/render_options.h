@@ -23,6 +23,7 @@ struct RenderOptions {
     std::optional<ScreenSize> screen;
     bool printLayout = false;
     bool printSettings = false;
+    bool printHolidays = false;
     bool install = false;
     bool help = false;
     bool version = false;

@@ -26,16 +26,22 @@ Text HolidayListText(const std::vector<int>& days) {
     return Text(list);
 }
 
+MonthLists NationalHolidayLists(int year) {
+    const auto months = NationalHolidaysOfYear(year);
+    MonthLists lists;
+    for (int m = 1; m <= 12; ++m) {
+        lists[m] = HolidayListText(months[m]);
+    }
+    return lists;
+}
+
 void SetFixHoliday() {
-    if (!Settings.NatHoldy) {
-        for (int m = 1; m <= 12; ++m) {
-            FixHoliday[m] = Text(kFixedHolidays[m]);
-        }
+    if (Settings.NatHoldy) {
+        FixHoliday = NationalHolidayLists(CurrentYear());
         return;
     }
-    const auto months = NationalHolidaysOfYear(CurrentYear());
     for (int m = 1; m <= 12; ++m) {
-        FixHoliday[m] = HolidayListText(months[m]);
+        FixHoliday[m] = Text(kFixedHolidays[m]);
     }
 }
 

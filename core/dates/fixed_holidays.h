@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "core/state/settings_record.h"
 
 namespace rimok {
 
@@ -24,6 +25,9 @@ inline constexpr std::array<const char*, 13> kFixedHolidays = {
     "3 23 ",   // November
     "23 ",     // December
 };
+
+// The fixed lists of every month as the national holidays of `year` make them (index 1 is January).
+MonthLists NationalHolidayLists(int year);
 
 // Fills FixHoliday[1..12]: with Settings.NatHoldy the national holidays of the current year, else the
 // built-in table above. Runs at start and again whenever NatHoldy changes.

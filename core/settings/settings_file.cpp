@@ -97,10 +97,6 @@ const std::vector<Key>& keyTable() {
     return table;
 }
 
-// Written after the other keys only when the choice is on or the file already holds it, so that the file
-// of a user who never makes the choice keeps exactly its keys.
-constexpr char kNatHoldyKey[] = "NATHOLDY";
-
 bool natHoldyInFile() {
     try {
         const std::string_view names[] = {kNatHoldyKey};

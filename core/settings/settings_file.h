@@ -11,7 +11,12 @@
 
 namespace rimok {
 
-// Every key of the settings file with the text a save writes for it, in the file's order.
+// The choice of the national holidays for the fixed lists. Written after the other keys only when the
+// choice is on or the file already holds the key, so that the file of a user who never makes the choice
+// keeps exactly its keys.
+inline constexpr char kNatHoldyKey[] = "NATHOLDY";
+
+// Every key that a save writes, with its text, in the file's order.
 std::vector<ProfileEntry> SettingsAsWritten();
 
 // Reads the file at IniPath into Settings and AddHoliday. Never reports anything: a key that is absent

@@ -204,6 +204,7 @@ HOLDY09=
 HOLDY10=
 HOLDY11=
 HOLDY12=24 25
+NATHOLDY=0
 INIPATH=$work/limits.ini
 TODAY=96/01/15
 LASTMAKDATE=96/01/14"
@@ -234,6 +235,49 @@ write_ini "$work/wide.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14
 expect_error "full-width digits in a holiday list" "'１５' は整数ではありません" \
     -- --ini "$work/wide.ini" --out "$work/e5.bmp" --date 1996-03-10 --print-layout
 check "full-width digits: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
+
+# --- the national holidays of the year ------------------------------------------------------------
+
+run -- --ini "$no_ini" --date 2026-09-20 --print-holidays
+check "--print-holidays: success, nothing drawn" [ "$rc" = 0 -a -z "$err" ]
+expected_holidays="month=1 days=1 12
+month=2 days=11 23
+month=3 days=20
+month=4 days=29
+month=5 days=3 4 5 6
+month=6 days=
+month=7 days=20
+month=8 days=11
+month=9 days=21 22 23
+month=10 days=12
+month=11 days=3 23
+month=12 days="
+check "--print-holidays: the twelve months of 2026" [ "$out" = "$expected_holidays" ]
+run -- --ini "$no_ini" --date 2027-03-10 --print-holidays
+check "--print-holidays: the equinox on a Sunday gives the Monday" grep -qx 'month=3 days=21 22' "$work/stdout"
+run -- --ini "$no_ini" --date 1947-05-03 --print-holidays
+check "--print-holidays: before the law, no holidays" [ "$(grep -c ' days=$' "$work/stdout")" = 12 ]
+run -- --ini "$no_ini" --print-holidays
+check "--print-holidays: today's year by default" [ "$rc" = 0 -a "$(wc -l <"$work/stdout")" = 12 ]
+
+# The choice in the settings file: the strip follows this year's law, and the file is only read.
+write_ini "$work/national.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 HOLDY09=30 NATHOLDY=1
+national_sum=$(md5sum <"$work/national.ini")
+run -- --ini "$work/national.ini" --date 2026-09-20 --print-settings
+check "NATHOLDY=1 is printed" grep -qx 'NATHOLDY=1' "$work/stdout"
+run -- --ini "$work/national.ini" --out "$work/national.bmp" --date 2026-09-20 --print-layout
+check "NATHOLDY=1: success" [ "$rc" = 0 -a -z "$err" ]
+holiday_days() { sed -n 's/^day=\([0-9]*\) .* colour=clFuchsia$/\1/p' "$work/stdout" | tr '\n' ' '; }
+check "NATHOLDY=1: 21 22 23 and the added 30 in the holiday colour, the 15th not" [ "$(holiday_days)" = "21 22 23 30 " ]
+check "NATHOLDY=1: Sunday the 27th keeps its colour" grep -q '^day=27 .* colour=clRed$' "$work/stdout"
+run -- --ini "$work/national.ini" --out "$work/national.bmp" --date 2026-12-20 --print-layout
+check "NATHOLDY=1: no holiday in December 2026" [ "$(holiday_days)" = "" ]
+check "NATHOLDY=1: the file is left as it was" [ "$(md5sum <"$work/national.ini")" = "$national_sum" ]
+sed -i 's/^NATHOLDY=1/NATHOLDY=yes/' "$work/national.ini"
+run -- --ini "$work/national.ini" --out "$work/national.bmp" --date 2026-09-20 --print-layout
+check "NATHOLDY=yes reads as off: the built-in 15 and 23" [ "$(holiday_days)" = "15 23 30 " ]
 
 # --- with a display ----------------------------------------------------------------------------------
 
