@@ -17,8 +17,8 @@ namespace {
 // Each holiday as the fixture writes it: MMDD.
 using Days = std::vector<std::string>;
 
-std::map<int, Days> publishedHolidays() {
-    const auto path = std::filesystem::path(RIMOK_FIXTURES_DIR) / "holidays" / "holiday_jp_2.5.1.txt";
+std::map<int, Days> publishedHolidays(const char* fixture) {
+    const auto path = std::filesystem::path(RIMOK_FIXTURES_DIR) / "holidays" / fixture;
     std::ifstream in(path);
     EXPECT_TRUE(in) << path;
     std::map<int, Days> years;
@@ -71,23 +71,40 @@ std::string firstDifference(int year, const Days& published, const Days& compute
     return {};
 }
 
-TEST(NationalHolidaysTest, EveryYearOfThePublishedDataMatchesBothWays) {
-    const auto published = publishedHolidays();
+struct Source {
+    const char* fixture;
+    int firstYear;
+    int lastYear;
+};
+
+void PrintTo(const Source& s, std::ostream* os) {
+    *os << s.fixture;
+}
+
+class PublishedHolidaysTest : public ::testing::TestWithParam<Source> {};
+
+TEST_P(PublishedHolidaysTest, EveryYearMatchesBothWays) {
+    const Source& source = GetParam();
+    const auto published = publishedHolidays(source.fixture);
     ASSERT_FALSE(published.empty());
     // A year left out of the fixture would go untested without notice.
-    EXPECT_EQ(published.begin()->first, 1970);
-    EXPECT_EQ(published.rbegin()->first - published.begin()->first + 1, static_cast<int>(published.size()));
+    EXPECT_EQ(published.begin()->first, source.firstYear);
+    EXPECT_EQ(published.rbegin()->first, source.lastYear);
+    EXPECT_EQ(static_cast<int>(published.size()), source.lastYear - source.firstYear + 1);
     for (const auto& [year, days] : published) {
         EXPECT_EQ(firstDifference(year, days, computedHolidays(year)), "") << year;
     }
 }
 
+// The holiday_jp data (1970 to 2050) and, for the years before it, the Cabinet Office's own list.
+INSTANTIATE_TEST_SUITE_P(Sources, PublishedHolidaysTest,
+                         ::testing::Values(Source{"holiday_jp_2.5.1.txt", 1970, 2050},
+                                           Source{"cabinet_office_1955_1969.txt", 1955, 1969}));
+
 TEST(NationalHolidaysTest, DaysOfTheLawsOwnFirstYearsAndOneOffs) {
     // The law began on 20 July 1948: that year's first days off are the autumn equinox and November's.
     EXPECT_EQ(computedHolidays(1948), (Days{"0923", "1103", "1123"}));
     EXPECT_EQ(computedHolidays(1949).front(), "0101");
-    // The crown prince's wedding, a Friday.
-    EXPECT_EQ(NationalHolidays(1959, 4), (std::vector<int>{10, 29}));
     // Before 1973 a holiday on a Sunday gave no day off (15 January 1967 was one).
     EXPECT_EQ(NationalHolidays(1967, 1), (std::vector<int>{1, 15}));
 }
