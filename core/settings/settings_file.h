@@ -19,8 +19,9 @@ inline constexpr char kNatHoldyKey[] = "NATHOLDY";
 // Every key that a save writes, with its text, in the file's order.
 std::vector<ProfileEntry> SettingsAsWritten();
 
-// Reads the file at IniPath into Settings and AddHoliday. Never reports anything: a key that is absent
-// or does not convert leaves a fixed fallback or the field's value, and reading goes on.
+// Reads the file at IniPath into Settings and AddHoliday, then sets FixHoliday after the NATHOLDY read.
+// Never reports anything: a key that is absent or does not convert leaves a fixed fallback or the
+// field's value, and reading goes on.
 void LoadSettings();
 
 // Writes every key in one atomic rewrite. Throws "%s に書き込めません" with the settings file's path when
