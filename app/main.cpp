@@ -7,6 +7,7 @@
 
 #include "adapters/desktop/desktop.h"
 #include "app/activation.h"
+#include "app/information_request.h"
 #include "app/single_instance.h"
 #include "app/windows.h"
 #include "core/state/world.h"
@@ -23,6 +24,16 @@ void warn(const QString& text) {
 
 int main(int argc, char** argv) {
     using namespace rimok;
+
+    // Answered first: the help and the version need neither the lock nor a display.
+    if (const InformationRequest request = informationRequest(argc > 1 ? argv[1] : "");
+        request != InformationRequest::None) {
+        if (!printInformation(request)) {
+            std::perror("rimok: cannot write to standard output");
+            return 1;
+        }
+        return 0;
+    }
 
     // Before anything else, and before the display is even opened: a second copy only hands over.
     std::unique_ptr<SingleInstance> instance;

@@ -32,6 +32,8 @@ void reportOnStderr(const char* message) {
 RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(choosePlatform(argc), argv) {
     // The title the error box carries. Not the display name: Qt would append that to every title.
     setApplicationName(QStringLiteral("RIMOK"));
+    // The menu entry's name: a Wayland compositor and the task bars match the window to it.
+    setDesktopFileName(QStringLiteral(RIMOK_APP_ID));
 }
 
 bool RimokApplication::notify(QObject* receiver, QEvent* event) {

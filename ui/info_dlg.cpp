@@ -35,15 +35,14 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     Label10->setToolTip(utf8("「リモク」と呼んでください"));
 
     const QFont lineFont = designFont("MS Sans Serif", 13);
-    Label4 = makeLabel(this, {144, 14, 229, 17}, QStringLiteral("Written by the RIMOK developers"), lineFont,
-                       kRight);
+    Label4 = makeLabel(this, {144, 14, 229, 17}, utf8("© 2026 The RIMOK developers"), lineFont, kRight);
     Label4->setToolTip(utf8("RIMOK の開発者たち (インターネットのどこか)"));
     Label5 = makeLabel(this, {44, 34, 329, 17}, QStringLiteral("Contact: the RIMOK project's issue tracker"),
                        lineFont, kRight);
     Label5->setToolTip(utf8("RIMOK プロジェクトの課題管理でお会いしましょう"));
-    Label6 = makeLabel(this, {104, 50, 269, 17}, QStringLiteral("A wallpaper maker, and free software."),
+    Label6 = makeLabel(this, {104, 50, 269, 17}, QStringLiteral("A wallpaper maker, free software (MIT)."),
                        lineFont, kRight);
-    Label6->setToolTip(utf8("RIMOK は壁紙作成ソフトで、フリーソフトです"));
+    Label6->setToolTip(utf8("RIMOK は壁紙作成ソフトで、MIT ライセンスのフリーソフトです"));
     Label7 = makeLabel(this, {20, 66, 353, 17},
                        QStringLiteral("A Qt 6 application for Linux, written in C++20."), lineFont, kRight);
     Label7->setToolTip(utf8("RIMOK は C++20 で書かれた Linux 用の Qt 6 アプリケーションです"));

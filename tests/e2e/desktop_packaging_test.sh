@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# The desktop integration as installed: valid entries, icons of the sizes their folders claim, manual
-# pages that format cleanly, units that name the installed program, the window's class matching the
-# menu entry, and a Debian package whose dependencies dpkg-shlibdeps found.
+# The desktop integration as installed: valid entries, an AppStream entry that names the menu entry,
+# icons of the sizes their folders claim, manual pages that format cleanly and name the folders of the
+# prefix installed to, units that name the installed program, the window's class matching the menu
+# entry, and a Debian package whose dependencies dpkg-shlibdeps found, with its
+# copyright and changelog.
 . "$(dirname "$0")/desktop_lib.sh"
 need convert identify
 : "${RIMOK_SOURCE_DIR:?set by CTest}"
 root=$SCRATCH/root
 DESTDIR=$root cmake --install "$RIMOK_BUILD_DIR" --prefix /usr >"$SCRATCH/install.log" || fail "install: $(cat "$SCRATCH/install.log")"
 share=$root/usr/share
+app_id=org.rimok.rimok
+desktop_entry=$share/applications/$app_id.desktop
 
-for entry in "$share/applications/rimok.desktop" "$share/rimok/rimok-autostart.desktop"; do
+for entry in "$desktop_entry" "$share/rimok/rimok-autostart.desktop"; do
     [ -f "$entry" ] || fail "not installed: $entry"
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$entry" || fail "invalid: $entry"
     fi
 done
 grep -qx 'Exec=rimok -e' "$share/rimok/rimok-autostart.desktop" || fail "the autostart entry does not run rimok -e"
-grep -q '^Name\[ja\]=' "$share/applications/rimok.desktop" || fail "no Japanese name"
+grep -q '^Name\[ja\]=' "$desktop_entry" || fail "no Japanese name"
+
+# The software centres find the program through its AppStream entry, and the entry's launchable
+# through the menu entry of that name.
+metainfo=$share/metainfo/$app_id.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream entry $metainfo"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the AppStream entry has another id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the AppStream entry does not launch $app_id.desktop"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --pedantic --no-net "$metainfo" >"$SCRATCH/appstream.log" 2>&1 ||
+        fail "AppStream entry: $(cat "$SCRATCH/appstream.log")"
+fi
 
 for size in 16 22 24 32 48 64 128 256; do
     icon=$share/icons/hicolor/${size}x${size}/apps/rimok.png
@@ -36,7 +52,23 @@ for page in rimok rimok-render; do
     warnings=$(zcat "$man_file" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$page.1: $warnings"
 done
-zcat "$share/man/man1/rimok.1.gz" | grep '/usr/share/rimok/rimok-autostart.desktop' >/dev/null || fail "rimok.1 names the wrong folder"
+# The pages as man shows them: the roff strings they define are filled in.
+shown_page() { zcat "$1" | groff -man -Tutf8 -rLL=200n 2>/dev/null | col -bx | tr -s ' '; }
+shown_page "$share/man/man1/rimok.1.gz" | grep -q 'install -D -m 644 /usr/share/rimok/rimok-autostart.desktop' ||
+    fail "rimok.1 names the wrong folder"
+# Installed under another prefix, the pages name its folders and carry the version.
+local_root=$SCRATCH/local
+DESTDIR=$local_root cmake --install "$RIMOK_BUILD_DIR" --prefix /usr/local >"$SCRATCH/install-local.log" ||
+    fail "install: $(cat "$SCRATCH/install-local.log")"
+local_page=$(shown_page "$local_root/usr/local/share/man/man1/rimok.1.gz")
+grep -q 'install -D -m 644 /usr/local/share/rimok/rimok-autostart.desktop' <<<"$local_page" ||
+    fail "rimok.1 under /usr/local does not name /usr/local/share"
+! grep -q '/usr/share/rimok' <<<"$local_page" || fail "rimok.1 under /usr/local still names /usr/share"
+version=$("$RIMOK_BUILD_DIR/rimok" --version | sed 's/^rimok //')
+for page in rimok rimok-render; do
+    shown_page "$local_root/usr/local/share/man/man1/$page.1.gz" | tail -n 1 | grep -q "rimok $version" ||
+        fail "$page.1 does not carry the version $version"
+done
 
 units=$root/usr/lib/systemd/user
 grep -qx 'ExecStart=rimok -e' "$units/rimok.service" || fail "the service does not run rimok -e"
@@ -60,7 +92,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         sleep 0.1
     done
     [ -n "$window" ] || fail "rimok showed no window"
-    class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/rimok.desktop")
+    class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
     xprop -id "$window" WM_CLASS | grep "\"$class\"" >/dev/null || fail "WM_CLASS $(xprop -id "$window" WM_CLASS) lacks $class"
 fi
 
@@ -74,5 +106,15 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     done
     contents=$(dpkg-deb -c "$deb")
     grep -q '\./usr/lib/systemd/user/rimok.timer$' <<<"$contents" || fail "the package lacks the timer"
+    for doc in copyright changelog.Debian.gz; do
+        grep -q "\./usr/share/doc/rimok/$doc\$" <<<"$contents" || fail "the package lacks $doc"
+    done
+    # The programs carry no compiler notes.
+    mkdir -p "$SCRATCH/deb" && dpkg-deb -x "$deb" "$SCRATCH/deb"
+    for program in rimok rimok-render; do
+        sections=$(readelf -S -W "$SCRATCH/deb/usr/bin/$program")
+        ! grep -q -E ' \.comment | \.note ' <<<"$sections" || fail "$program keeps .comment or .note"
+        ! grep -q ' \.debug_' <<<"$sections" || fail "$program is not stripped"
+    done
 fi
 echo PASS

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "app/information_request.h"
+
+#include <cstdio>
+
+namespace rimok {
+
+namespace {
+
+constexpr char kVersion[] = RIMOK_VERSION;
+
+constexpr char kHelp[] =
+    "usage: rimok [-e]\n"
+    "Puts this month's days on the desktop wallpaper. Started plainly, it shows its window.\n"
+    "\n"
+    "  -e, -E         make today's wallpaper unless one was made today, then end three seconds later\n"
+    "                 (so does any other first argument found inside the text \"-e-E\")\n"
+    "  -h, --help     print this help and end\n"
+    "  -V, --version  print the version and end\n"
+    "\n"
+    "See rimok(1); rimok-render makes the same picture without a window.\n";
+
+}  // namespace
+
+InformationRequest informationRequest(std::string_view firstArgument) {
+    if (firstArgument == "-h" || firstArgument == "--help") {
+        return InformationRequest::Help;
+    }
+    if (firstArgument == "-V" || firstArgument == "--version") {
+        return InformationRequest::Version;
+    }
+    return InformationRequest::None;
+}
+
+bool printInformation(InformationRequest request) {
+    if (request == InformationRequest::Help) {
+        std::fputs(kHelp, stdout);
+    } else if (request == InformationRequest::Version) {
+        std::printf("rimok %s\n", kVersion);
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+}  // namespace rimok
