@@ -19,6 +19,7 @@
 #include "adapters/qt/qt_screen.h"
 #include "base/error.h"
 #include "base/messages.h"
+#include "cli/diagnostics.h"
 #include "cli/recording_canvas.h"
 #include "cli/render_options.h"
 #include "cli/settings_dump.h"
@@ -65,7 +66,7 @@ void choosePlatform() {
 // bare machine, say) would get in the way of scripts that read it.
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::cerr << message.toStdString() << '\n';
+        reportOnStderr(message.toStdString());
     }
 }
 
@@ -93,7 +94,8 @@ void install(const std::string& path, const std::string& shownPath) {
     const std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
     const InstallResult result = installer->installWallpaper(std::filesystem::absolute(path).string());
     if (!result.applied()) {
-        std::cerr << "rimok-render: " << result.reason << '\n';
+        reportOnStderr("the picture is saved as " + shownPath +
+                       ", but cannot be installed: " + result.reason);
         fail(msg::kCannotInstall, shownPath);
     }
 }
@@ -193,7 +195,8 @@ int main(int argc, char** argv) {
     try {
         options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::cerr << "rimok-render: " << e.what() << '\n' << kRenderUsage;
+        reportOnStderr(e.what());
+        reportOnStderr(kRenderUsage);
         return 2;
     }
     if (options.help) {
@@ -215,9 +218,9 @@ int main(int argc, char** argv) {
     try {
         return render(options);
     } catch (const std::exception& e) {
-        std::cerr << e.what() << "。\n";
+        reportOnStderr(std::string(e.what()) + "。");
     } catch (...) {
-        std::cerr << "unknown error。\n";
+        reportOnStderr("unknown error。");
     }
     return 1;
 }

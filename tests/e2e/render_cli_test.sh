@@ -32,6 +32,9 @@ check() {
     if "$@"; then ok "$name"; else not_ok "$name"; fi
 }
 
+# Every line on stderr, whatever the run, starts with the program's name: the runs whose stderr has
+# a line without it.
+unmarked=()
 # run [VAR=value...] -- ARGS...: rimok-render with those variables set; fills rc, out, err.
 run() {
     local vars=()
@@ -41,6 +44,9 @@ run() {
     rc=$?
     out=$(cat "$work/stdout")
     err=$(cat "$work/stderr")
+    if grep -q -v '^rimok-render: ' "$work/stderr"; then
+        unmarked+=("$*: $(grep -v -m 1 '^rimok-render: ' "$work/stderr")")
+    fi
 }
 
 # A settings file in code page 932 from UTF-8 lines.
@@ -69,7 +75,8 @@ while IFS= read -r line; do
     read -r -a args <<<"$line"
     run -- "${args[@]}"
     check "wrong usage: $line" [ "$rc" = 2 -a -z "$out" ]
-    check "wrong usage prints the usage line: $line" grep -q '^usage: rimok-render' "$work/stderr"
+    check "wrong usage: what is wrong, first: $line" grep -q -v '^rimok-render: usage:' <(head -n 1 "$work/stderr")
+    check "wrong usage prints the usage line: $line" grep -q '^rimok-render: usage: rimok-render' "$work/stderr"
 done <<'CASES'
 --bogus
 picture.bmp
@@ -118,12 +125,15 @@ check "--screen: a strip beyond the picture leaves it as it was" [ "$rc" = 0 -a 
 
 # --- errors ------------------------------------------------------------------------------------------
 
-# expect_error NAME MESSAGE [VAR=value...] -- ARGS...: exit 1 and the message, with "。", on stderr.
+# expect_error NAME MESSAGE [VAR=value...] -- ARGS...: exit 1 and the message, with "。", last on
+# stderr, each of its lines after the program's name.
 expect_error() {
-    local name=$1 message=$2
+    local name=$1 message=$2 expected
     shift 2
     run "$@"
-    check "$name: exit 1 and the message" [ "$rc" = 1 -a "$(tail -n 1 "$work/stderr")" = "$message。" ]
+    expected=$(printf '%s。\n' "$message" | sed 's/^/rimok-render: /')
+    check "$name: exit 1 and the message" \
+        [ "$rc" = 1 -a "$(tail -n "$(wc -l <<<"$expected")" "$work/stderr")" = "$expected" ]
 }
 
 printf 'not a picture' >"$work/pics/broken.bmp"
@@ -166,6 +176,16 @@ check "a separator the form does not use: only the header" [ "$(wc -l <"$work/st
 expect_error "installing without a desktop" "壁紙 $work/inst.bmp を設定できません" \
     -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/inst.bmp" --install
 check "installing without a desktop: the picture is still made" [ -f "$work/inst.bmp" ]
+check "installing without a desktop: two lines, the reason first" [ "$(wc -l <"$work/stderr")" = 2 ] &&
+    check "installing without a desktop: the reason names the saved picture and the missing desktop" \
+        grep -q "^rimok-render: the picture is saved as $work/inst.bmp, but cannot be installed: no desktop session" \
+        <(head -n 1 "$work/stderr")
+
+# A file name with a line break: both lines of the message carry the program's name.
+expect_error "a base picture whose name has a line break" "パス $work/pics/two
+lines.bmp には改行があるので使えません" -- --ini "$no_ini" --base "$work/pics/two
+lines.bmp" --out "$work/e6.bmp"
+check "a name with a line break: the message on two lines" [ "$(wc -l <"$work/stderr")" = 2 ]
 
 # --- settings read from the file ---------------------------------------------------------------------
 
@@ -310,6 +330,14 @@ if command -v Xvfb >/dev/null; then
 else
     echo "not ok - with a display: Xvfb is not installed"
     failed=$((failed + 1))
+fi
+
+if [ ${#unmarked[@]} -eq 0 ]; then
+    ok "every line on stderr starts with rimok-render: "
+else
+    failed=$((failed + 1))
+    echo "not ok - every line on stderr starts with rimok-render: "
+    printf '  %s\n' "${unmarked[@]}"
 fi
 
 echo "$passed passed, $failed failed"
