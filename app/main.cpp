@@ -8,6 +8,7 @@
 #include "adapters/desktop/desktop.h"
 #include "app/activation.h"
 #include "app/information_request.h"
+#include "app/qt_notes.h"
 #include "app/single_instance.h"
 #include "app/windows.h"
 #include "core/state/world.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
 
     // Taken before the application object takes Qt's own options out of the command line.
     const QByteArray firstArgument = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    LeaveOutQtStartUpNotes();
     RimokApplication app(argc, argv);
     FirstArgument = QString::fromLocal8Bit(firstArgument);
     if (instance && instance->role() == InstanceRole::First && !instance->listen()) {

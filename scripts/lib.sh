@@ -11,7 +11,9 @@ rimok_packages() {
     done
 }
 
-# Installs those of the given package lists that are not installed yet, as root or through sudo.
+# Installs those of the given package lists that are not installed yet, as root or through sudo. It
+# says in one line what it installs; apt-get's own output goes to a log that is shown only when it
+# fails.
 rimok_install() {
     local missing=() pkg
     for pkg in $(rimok_packages "$@"); do
@@ -23,9 +25,18 @@ rimok_install() {
         command -v sudo >/dev/null || { echo "rimok: need root or sudo to install: ${missing[*]}" >&2; return 1; }
         sudo=(sudo)
     fi
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    echo "rimok: installing with apt-get: ${missing[*]}"
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/rimok-apt.XXXXXX")
+    # env inside sudo: sudo would drop DEBIAN_FRONTEND from the environment it was given.
+    if ! { "${sudo[@]}" apt-get update -q &&
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    } >"$log" 2>&1 </dev/null; then
+        cat "$log" >&2
+        echo "rimok: apt-get failed; its output is above and in $log" >&2
+        return 1
+    fi
+    rm -f "$log"
 }
 
 rimok_build() {

@@ -11,7 +11,7 @@ trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${KEEP:-}" ] || 
 
 # A bare machine: no display, no settings of the user's, the default date form.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM RIMOK_INI RIMOK_SHORT_DATE RIMOK_DATE_SEPARATOR \
-    DBUS_SESSION_BUS_ADDRESS XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
+    DBUS_SESSION_BUS_ADDRESS XDG_CURRENT_DESKTOP XDG_SESSION_TYPE XDG_RUNTIME_DIR
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME" "$work/pics"
 
