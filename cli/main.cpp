@@ -24,10 +24,11 @@
 #include "cli/render_options.h"
 #include "cli/settings_dump.h"
 #include "core/maker/drawing_surface.h"
+#include "core/maker/install_wallpaper.h"
 #include "core/maker/make_wallpaper.h"
-#include "core/settings/main_form_controls.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
+#include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 
 namespace rimok {
@@ -70,14 +71,6 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
-// The main window's scroll bars write a stored value above their maximum back as the maximum when
-// they first show it; a negative value does not move a bar, so it stays.
-void applyWindowLimits() {
-    Settings.XSpace = std::min(Settings.XSpace, kMaxXSpace);
-    Settings.YSpace = std::min(Settings.YSpace, kMaxYSpace);
-    Settings.DayClar = std::min(Settings.DayClar, kMaxDayClar);
-}
-
 // The sizes the strip's layout starts from, measured in the drawing font, then each day as drawn.
 void printLayout(RecordingCanvas& canvas, const Screen& screen) {
     std::cout << "screen=" << screen.width() << 'x' << screen.height()
@@ -92,10 +85,13 @@ void printLayout(RecordingCanvas& canvas, const Screen& screen) {
 
 void install(const std::string& path, const std::string& shownPath) {
     const std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
-    const InstallResult result = installer->installWallpaper(std::filesystem::absolute(path).string());
-    if (!result.applied()) {
-        reportOnStderr("the picture is saved as " + shownPath +
-                       ", but cannot be installed: " + result.reason);
+    MutableWorld().installer = installer.get();
+    const bool installed =
+        InstallAndReport(std::filesystem::absolute(path).string(), [&shownPath](const std::string& reason) {
+            reportOnStderr("the picture is saved as " + shownPath + ", but cannot be installed: " + reason);
+        });
+    MutableWorld().installer = nullptr;
+    if (!installed) {
         fail(msg::kCannotInstall, shownPath);
     }
 }
@@ -117,7 +113,6 @@ int render(const RenderOptions& options) {
         screen = std::make_unique<BasePictureScreen>();
     }
 
-    HeadlessControls controls;
     RecordingCanvas* recorder = nullptr;
     World world = worldFromEnvironment();
     if (options.date) {
@@ -127,7 +122,6 @@ int render(const RenderOptions& options) {
         world.iniOverride = *options.ini;
     }
     world.screen = screen.get();
-    world.controls = &controls;
     world.canvasFor = [&options, &recorder, drawing = qtCanvasFactory(ppi)](Picture& picture) {
         std::unique_ptr<Canvas> canvas = drawing(picture);
         if (options.printLayout) {
@@ -137,13 +131,7 @@ int render(const RenderOptions& options) {
         }
         return canvas;
     };
-    StartUp(std::move(world));
-
-    InitDefaults();
-    if (IniFileExists()) {
-        LoadSettings();
-    }
-    applyWindowLimits();
+    StartProgram(std::move(world));
     if (options.base) {
         Settings.OrgPath = StorablePath(*options.base);
     }
@@ -156,14 +144,6 @@ int render(const RenderOptions& options) {
         return 0;
     }
 
-    std::string outPath, shownOutPath;
-    if (options.out) {
-        outPath = shownOutPath = *options.out;
-    } else {
-        const Text wallpaper = WallpaperPath();
-        outPath = diskPath(wallpaper);
-        shownOutPath = toUtf8(wallpaper);
-    }
     // The days drawn before a failure are printed too; the drawing surface goes before the
     // application does, as its font cannot outlive it.
     const auto finish = [&] {
@@ -172,15 +152,16 @@ int render(const RenderOptions& options) {
         }
         SetDrawingSurface(nullptr);
     };
+    SavedPicture saved;
     try {
-        MakePicture(outPath, shownOutPath);
+        saved = MakePicture(options.out);
     } catch (...) {
         finish();
         throw;
     }
     finish();
     if (options.install) {
-        install(outPath, shownOutPath);
+        install(saved.path, saved.shownPath);
     }
     return 0;
 }

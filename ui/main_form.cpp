@@ -20,13 +20,17 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
 #include "base/error.h"
 #include "base/messages.h"
+#include "core/maker/install_wallpaper.h"
 #include "core/maker/installer.h"
 #include "core/maker/make_wallpaper.h"
+#include "core/settings/setting_table.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
+#include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -105,18 +109,14 @@ auto guarded(Handler handler) {
 
 // Desktops that forget the wallpaper when the session ends get the picture made earlier today again.
 void reinstallExistingWallpaper() {
-    WallpaperInstaller* installer = TheWorld().installer;
+    const WallpaperInstaller* installer = TheWorld().installer;
     if (!installer || installer->keepsWallpaperAcrossLogins() || Settings.OrgPath.empty()) {
         return;
     }
     try {
         const std::string path = diskPath(WallpaperPath());
-        if (!isExistingFile(path)) {
-            return;
-        }
-        const InstallResult result = installer->installWallpaper(path);
-        if (!result.applied()) {
-            std::cerr << "rimok: " << result.reason << '\n';
+        if (isExistingFile(path)) {
+            InstallAndReport(path, NoteOnStderr);
         }
     } catch (const std::exception& e) {
         std::cerr << "rimok: " << e.what() << '\n';
@@ -155,14 +155,10 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), lastAcceptedColour_(Qt:
     setTabOrder(DaySpcScrollBar, TodayCheckBox);
     CloseBitBtn->setFocus();
 
-    MutableWorld().controls = this;
     FormCreate();
 }
 
 TMainForm::~TMainForm() {
-    if (TheWorld().controls == this) {
-        MutableWorld().controls = nullptr;
-    }
     if (MainForm == this) {
         MainForm = nullptr;
     }
@@ -207,10 +203,10 @@ void TMainForm::createPositionGroup() {
 void TMainForm::createDistanceControls() {
     const QFont labelFont = designFont(kGothic, 12);
     const QFont numberFont = designFont(kSansSerif, 13, Weight::Bold);
-    auto scrollBar = [this](const QRect& place, int maximum) {
+    auto scrollBar = [this](const QRect& place, WindowRange range) {
         auto* bar = new QScrollBar(Qt::Horizontal, this);
         bar->setGeometry(place);
-        bar->setRange(0, maximum);
+        bar->setRange(range.lowest, range.highest);
         bar->setSingleStep(1);
         bar->setPageStep(5);
         bar->setFocusPolicy(Qt::StrongFocus);
@@ -219,13 +215,13 @@ void TMainForm::createDistanceControls() {
 
     HPosLabel = makeLabel(this, {16, 126, 117, 15}, QString(), labelFont);
     HPosPanel = makeSunkenPanel(this, {136, 122, 45, 19}, numberFont);
-    HPosScrollBar = scrollBar({16, 148, 157, 15}, kMaxXSpace);
+    HPosScrollBar = scrollBar({16, 148, 157, 15}, WindowRangeOf(&SettingsRecord::XSpace));
     VposLabel = makeLabel(this, {16, 174, 117, 15}, QString(), labelFont);
     VPosPanel = makeSunkenPanel(this, {136, 170, 45, 19}, numberFont);
-    VPosScrollBar = scrollBar({16, 196, 157, 15}, kMaxYSpace);
+    VPosScrollBar = scrollBar({16, 196, 157, 15}, WindowRangeOf(&SettingsRecord::YSpace));
     Label6 = makeLabel(this, {184, 196, 49, 15}, utf8("字間隔"), designFont(kGothic, 13), Qt::AlignCenter);
     DaySpcPanel = makeSunkenPanel(this, {239, 193, 33, 19}, numberFont);
-    DaySpcScrollBar = scrollBar({280, 195, 89, 15}, kMaxDayClar);
+    DaySpcScrollBar = scrollBar({280, 195, 89, 15}, WindowRangeOf(&SettingsRecord::DayClar));
     // A change of position, by the user or by the program, runs the change handler; setting the
     // position the bar already has runs nothing.
     connect(HPosScrollBar, &QScrollBar::valueChanged, this, guarded([this] { HPosScrollBarChange(); }));
@@ -364,10 +360,9 @@ void TMainForm::createComponents() {
 
 void TMainForm::FormCreate() {
     Guarded([this] {
-        InitDefaults();
-        if (IniFileExists()) {
-            LoadSettings();
-        }
+        // The right edge is the default; the button stays down when the file holds no valid edge.
+        RightSpeedButton->setChecked(true);
+        LoadStartingSettings();
         ShowPosition();
         ShowColorsAndFont();
     });
@@ -377,18 +372,6 @@ void TMainForm::activateFromOtherCopy() {
     show();
     raise();
     activateWindow();
-}
-
-void TMainForm::setRightSpeedButtonDown() {
-    RightSpeedButton->setChecked(true);
-}
-
-bool TMainForm::todayCheckBoxChecked() const {
-    return TodayCheckBox->isChecked();
-}
-
-void TMainForm::setTodayCheckBoxChecked(bool checked) {
-    TodayCheckBox->setChecked(checked);
 }
 
 void TMainForm::ShowPosition() {
@@ -428,10 +411,7 @@ void TMainForm::ShowColorsAndFont() {
     if (pixels > 0) {
         sample.setPixelSize(pixels);
     }
-    sample.setBold(Settings.FntStyl & fsBold);
-    sample.setItalic(Settings.FntStyl & fsItalic);
-    sample.setUnderline(Settings.FntStyl & fsUnderline);
-    sample.setStrikeOut(Settings.FntStyl & fsStrikeOut);
+    setFontStyle(sample, Settings.FntStyl);
     FontPanel->setFont(sample);
 }
 
@@ -509,10 +489,7 @@ void TMainForm::FontSpeedButtonClick() {
     if (Settings.FntSize > 0) {
         current.setPointSize(Settings.FntSize);
     }
-    current.setBold(Settings.FntStyl & fsBold);
-    current.setItalic(Settings.FntStyl & fsItalic);
-    current.setUnderline(Settings.FntStyl & fsUnderline);
-    current.setStrikeOut(Settings.FntStyl & fsStrikeOut);
+    setFontStyle(current, Settings.FntStyl);
     FontDialog1->setCurrentFont(current);
     if (FontDialog1->exec() != QDialog::Accepted) {
         return;
@@ -578,8 +555,11 @@ void TMainForm::MakeSpeedButtonClick() {
     MakeWallpaper();
 }
 
+// The box's state becomes NoToday. It runs on every change of state, the user's and the program's
+// (ShowPosition's) alike, and it never sets the box itself: showing NoToday in the box cannot run
+// it again, and box and NoToday cannot part.
 void TMainForm::TodayCheckBoxClick() {
-    rimok::TodayCheckBoxClick(*this);
+    Settings.NoToday = TodayCheckBox->isChecked();
 }
 
 void TMainForm::HoldaySpeedButtonClick() {

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/maker/canvas.h"
-#include "core/settings/main_form_controls.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,7 +25,7 @@ namespace rimok {
 class BannerPanel;
 class ClickLabel;
 
-class TMainForm : public QWidget, public MainFormControls {
+class TMainForm : public QWidget {
     Q_OBJECT
   public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -35,11 +34,7 @@ class TMainForm : public QWidget, public MainFormControls {
     // A second copy asked for this window: bring it forward.
     void activateFromOtherCopy();
 
-    // MainFormControls, for the settings routines.
-    void setRightSpeedButtonDown() override;
-    bool todayCheckBoxChecked() const override;
-    void setTodayCheckBoxChecked(bool checked) override;
-
+    // The window pulls the record into its controls; its handlers push the controls into the record.
     void ShowPosition();
     void ShowColorsAndFont();
 

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include "core/values/font_style.h"
+
 namespace rimok {
 
 namespace {
@@ -34,6 +36,13 @@ void installFontSubstitutions() {
         }
         QFont::insertSubstitutions(QString::fromUtf8(s.family), list);
     }
+}
+
+void setFontStyle(QFont& font, std::uint8_t styleBits) {
+    font.setBold(styleBits & fsBold);
+    font.setItalic(styleBits & fsItalic);
+    font.setUnderline(styleBits & fsUnderline);
+    font.setStrikeOut(styleBits & fsStrikeOut);
 }
 
 }  // namespace rimok

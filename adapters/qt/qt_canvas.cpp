@@ -1,5 +1,7 @@
 #include "adapters/qt/qt_canvas.h"
 
+#include "adapters/qt/fonts.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -149,10 +151,7 @@ void QtCanvas::setFontSize(std::int16_t points) {
 }
 
 void QtCanvas::setFontStyle(std::uint8_t styleBits) {
-    font_.setBold(styleBits & fsBold);
-    font_.setItalic(styleBits & fsItalic);
-    font_.setUnderline(styleBits & fsUnderline);
-    font_.setStrikeOut(styleBits & fsStrikeOut);
+    rimok::setFontStyle(font_, styleBits);
 }
 
 void QtCanvas::setFontColor(Colour colour) {

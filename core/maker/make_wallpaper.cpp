@@ -1,13 +1,11 @@
 #include "core/maker/make_wallpaper.h"
 
-#include <iostream>
-
 #include "base/bmp.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
 #include "core/maker/drawing_surface.h"
-#include "core/maker/installer.h"
+#include "core/maker/install_wallpaper.h"
 #include "core/maker/strip.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
@@ -92,28 +90,30 @@ Text WallpaperPath() {
     return Text(path);
 }
 
-void MakePicture(const std::string& outPath, const std::string& shownOutPath) {
+SavedPicture MakePicture(const std::optional<std::string>& outPath) {
     PrepareDrawingSurface(LoadBasePicture());
     DrawStrip();
-    saveBmpFile(WorkingPicture(), outPath, shownOutPath);
+    // The path beside the base picture is made only now, so that a failure to load or draw is the one
+    // reported when both would fail.
+    SavedPicture saved;
+    if (outPath) {
+        saved = {*outPath, *outPath};
+    } else {
+        const Text wallpaper = WallpaperPath();
+        saved = {diskPath(wallpaper), toUtf8(wallpaper)};
+    }
+    saveBmpFile(WorkingPicture(), saved.path, saved.shownPath);
+    return saved;
 }
 
 void MakeWallpaper() {
-    PrepareDrawingSurface(LoadBasePicture());
-    DrawStrip();
-    const Text wallpaper = WallpaperPath();
-    saveBmpFile(WorkingPicture(), diskPath(wallpaper), toUtf8(wallpaper));
-    InstallResult installed;
-    installed.reason = "no way to install a wallpaper is set up";
-    if (TheWorld().installer) {
-        installed = TheWorld().installer->installWallpaper(diskPath(wallpaper));
-    }
+    const SavedPicture saved = MakePicture(std::nullopt);
+    const bool installed = InstallAndReport(saved.path, NoteOnStderr);
     // The settings file is written whether or not a desktop took the picture: the picture of this
     // date is made. Only then is the failure to install reported.
     SaveSettings();
-    if (!installed.applied()) {
-        std::cerr << "rimok: " << installed.reason << '\n';
-        fail(msg::kCannotInstall, toUtf8(wallpaper));
+    if (!installed) {
+        fail(msg::kCannotInstall, saved.shownPath);
     }
 }
 

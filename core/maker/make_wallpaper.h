@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "base/text.h"
 
 namespace rimok {
@@ -8,8 +11,14 @@ namespace rimok {
 // as the wallpaper and writes the settings file. Throws RimokError with the system's message on failure.
 void MakeWallpaper();
 
-// The steps up to the saved picture, for the headless maker: load, draw, save to `outPath` (on disk).
-void MakePicture(const std::string& outPath, const std::string& shownOutPath);
+struct SavedPicture {
+    std::string path;       // on disk
+    std::string shownPath;  // as messages name it
+};
+
+// The steps up to the saved picture: load, draw, save to `outPath` (on disk) when given, else to
+// WallpaperPath, in the order MakeWallpaper takes them.
+SavedPicture MakePicture(const std::optional<std::string>& outPath);
 
 // The folder part of OrgPath followed by RIMOK00.BMP. Throws the path-too-long error, naming the path,
 // when it would not fit in 255 bytes.

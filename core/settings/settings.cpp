@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <variant>
+
 #include "base/error.h"
 #include "base/messages.h"
 #include "core/dates/date_text.h"
 #include "core/dates/fixed_holidays.h"
-#include "core/settings/main_form_controls.h"
+#include "core/settings/setting_table.h"
 #include "core/state/world.h"
 
 namespace rimok {
@@ -54,34 +57,36 @@ void setIniPath() {
 
 void InitDefaults() {
     Settings.TodayText = DateToStr(TheWorld().today);
-    Settings.LastMakDate = Text();
     setIniPath();
-    Settings.OrgPath = Text();
-    if (TheWorld().controls) {
-        TheWorld().controls->setRightSpeedButtonDown();
+    for (const Setting& setting : kSettingTable) {
+        std::visit(Overloaded{
+                       [](const Int16Setting& s) { Settings.*s.field = s.start; },
+                       [](const ByteSetting& s) { Settings.*s.field = s.start; },
+                       [](const BoolSetting& s) { Settings.*s.field = s.start; },
+                       [](const ColourSetting& s) { Settings.*s.field = s.start; },
+                       [](const TextSetting& s) { Settings.*s.readInto = cp932Literal(s.start); },
+                       [](const HolidayListSetting& s) { AddHoliday[s.month] = Text(); },
+                   },
+                   setting.form);
     }
-    Settings.PrntPos = ppRight;
-    Settings.XSpace = 20;
-    Settings.YSpace = 50;
-    Settings.DayClar = 10;
-    Settings.NoToday = false;
-    Settings.NatHoldy = false;
+    // After NatHoldy and TodayText, which choose the lists.
     SetFixHoliday();
-    for (int m = 1; m <= 12; ++m) {
-        AddHoliday[m] = Text();
-    }
-    Settings.FntName = cp932Literal("ＭＳ ゴシック");
-    Settings.FntSize = 14;
-    Settings.FntStyl = fsBold;
-    ResetDayColors();
 }
 
 void ResetDayColors() {
-    Settings.NorDayC = 0x00FFFFFF;  // clWhite
-    Settings.SatDayC = 0x00FFFF00;  // clAqua
-    Settings.SunDayC = 0x000000FF;  // clRed
-    Settings.HolDayC = 0x00FF00FF;  // clFuchsia
-    Settings.TdyDayC = 0x0000FFFF;  // clYellow
+    for (const Setting& setting : kSettingTable) {
+        if (const auto* colour = std::get_if<ColourSetting>(&setting.form)) {
+            Settings.*colour->field = colour->start;
+        }
+    }
+}
+
+void ApplyWindowRanges() {
+    for (const Setting& setting : kSettingTable) {
+        if (const auto* integer = std::get_if<Int16Setting>(&setting.form); integer && integer->window) {
+            Settings.*integer->field = std::min(Settings.*integer->field, integer->window->highest);
+        }
+    }
 }
 
 Text StorablePath(const std::string& path) {

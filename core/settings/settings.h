@@ -1,19 +1,12 @@
 #pragma once
 // The settings record's start-up values and where the settings file and the pictures live on disk.
 
-#include <cstdint>
 #include <string>
 
 #include "base/text.h"
 #include "core/state/settings_record.h"
 
 namespace rimok {
-
-// The ranges the main window's scroll bars offer for the distances and the spacing (from 0); values
-// read from the settings file are taken as they are until the window shows them.
-inline constexpr std::int16_t kMaxXSpace = 500;
-inline constexpr std::int16_t kMaxYSpace = 400;
-inline constexpr std::int16_t kMaxDayClar = 30;
 
 inline constexpr char kIniFileName[] = "RIMOK.INI";
 inline constexpr char kWallpaperFileName[] = "RIMOK00.BMP";
@@ -22,6 +15,10 @@ inline constexpr char kWallpaperFileName[] = "RIMOK00.BMP";
 void InitDefaults();
 // The five day colours back to their defaults, nothing else.
 void ResetDayColors();
+// Lowers a distance or the spacing above the main window's range to the range's top, as its scroll
+// bars do when they first show the value. A value below the range stays: the bar, standing at the
+// range's bottom, does not move for it.
+void ApplyWindowRanges();
 
 // The settings file's path on disk (UTF-8). Throws the path-too-long or not-writable-in-code-page-932
 // error, naming the path, when the path could not be held in IniPath.

@@ -13,9 +13,8 @@
 #include "base/messages.h"
 #include "base/profile_file.h"
 #include "core/dates/fixed_holidays.h"
-#include "core/settings/main_form_controls.h"
+#include "core/settings/setting_table.h"
 #include "core/settings/settings.h"
-#include "core/state/world.h"
 
 namespace rimok {
 
@@ -51,65 +50,15 @@ constexpr std::array<ColourName, 37> kColourNames = {{
 constexpr Colour kLowestColour = -21;
 constexpr Colour kHighestColour = 0x02FFFFFF;
 
-// NOTODAY is carried by the main window's check box both ways; the box itself is reached through the
-// world when the key is read or written.
-struct TodayCheckBox {};
-
-using Field = std::variant<std::int16_t*, std::uint8_t*, Colour*, Text*, TodayCheckBox>;
-
-struct Key {
-    std::string name;
-    Field writtenFrom;
-    Field readInto;
-    // An added holiday list is taken only when the file holds a non-empty one.
-    bool onlyWhenNotEmpty = false;
-};
-
-// The keys in the order in which they are written and read; a new file lists them so.
-const std::vector<Key>& keyTable() {
-    static const std::vector<Key> table = [] {
-        std::vector<Key> keys = {
-            {"PRNTPOS", &Settings.PrntPos, &Settings.PrntPos},
-            // The vertical distance comes before the horizontal one, as files have always had it.
-            {"Y_SPACE", &Settings.YSpace, &Settings.YSpace},
-            {"X_SPACE", &Settings.XSpace, &Settings.XSpace},
-            {"DAYCLAR", &Settings.DayClar, &Settings.DayClar},
-            {"FNTSIZE", &Settings.FntSize, &Settings.FntSize},
-            {"FNTNAME", &Settings.FntName, &Settings.FntName},
-            {"ORGPATH", &Settings.OrgPath, &Settings.OrgPath},
-            // Today's date goes out and comes back as the last run's date: the unattended run's memory.
-            {"MAKDATE", &Settings.TodayText, &Settings.LastMakDate},
-            {"NORDAYC", &Settings.NorDayC, &Settings.NorDayC},
-            {"SATDAYC", &Settings.SatDayC, &Settings.SatDayC},
-            {"SUNDAYC", &Settings.SunDayC, &Settings.SunDayC},
-            {"HOLDAYC", &Settings.HolDayC, &Settings.HolDayC},
-            {"TDYDAYC", &Settings.TdyDayC, &Settings.TdyDayC},
-            {"NOTODAY", TodayCheckBox{}, TodayCheckBox{}},
-            {"FNTSTYL", &Settings.FntStyl, &Settings.FntStyl},
-        };
-        for (int month = 1; month <= 12; ++month) {
-            char name[8];
-            std::snprintf(name, sizeof name, "HOLDY%2.2d", month);
-            keys.push_back({name, &AddHoliday[month], &AddHoliday[month], true});
-        }
-        return keys;
-    }();
-    return table;
-}
-
-bool natHoldyInFile() {
+// Whether the file at IniPath holds `key` in the section; false when it cannot be read.
+bool keyInFile(std::string_view key) {
     try {
-        const std::string_view names[] = {kNatHoldyKey};
+        const std::string_view names[] = {key};
         return readProfileKeys(iniPathOnDisk(), kSection, names)[0].has_value();
     } catch (const RimokError&) {
         return false;
     }
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 // The integer rule of the profile class: a leading "0x" means hexadecimal as "$" does; a text that does
 // not convert, the empty one included, gives the fallback.
@@ -125,69 +74,78 @@ bool ReadBool(const Text& value, bool fallback) {
     return ReadInteger(value, fallback ? 1 : 0) != 0;
 }
 
-void readKey(const Key& key, const Text& value) {
-    std::visit(Overloaded{
-                   // The fields take the low bits of the 32-bit value, without a range check.
-                   [&](std::int16_t* field) { *field = static_cast<std::int16_t>(ReadInteger(value, 0)); },
-                   [&](std::uint8_t* field) { *field = static_cast<std::uint8_t>(ReadInteger(value, 0)); },
-                   [&](Colour* field) {
-                       // A colour that does not convert keeps the field's value; the keys after it are
-                       // still read, so that the added holiday lists are not lost at the next save.
-                       if (const auto colour = StringToColor(value)) {
-                           *field = *colour;
-                       }
-                   },
-                   [&](Text* field) {
-                       if (!key.onlyWhenNotEmpty || !value.empty()) {
-                           *field = value;
-                       }
-                   },
-                   [&](TodayCheckBox) {
-                       const bool checked = ReadBool(value, Settings.NoToday);
-                       if (MainFormControls* controls = TheWorld().controls) {
-                           // The box's click handler carries a change on into NoToday.
-                           controls->setTodayCheckBoxChecked(checked);
-                       } else {
-                           Settings.NoToday = checked;
-                       }
-                   },
-               },
-               key.readInto);
+// Reads one key's value into its field; false when a colour does not convert.
+bool readKey(const Setting& setting, const Text& value) {
+    return std::visit(Overloaded{
+                          // The fields take the low bits of the 32-bit value, without a range check.
+                          [&](const Int16Setting& s) {
+                              Settings.*s.field = static_cast<std::int16_t>(ReadInteger(value, 0));
+                              return true;
+                          },
+                          [&](const ByteSetting& s) {
+                              Settings.*s.field = static_cast<std::uint8_t>(ReadInteger(value, 0));
+                              return true;
+                          },
+                          [&](const BoolSetting& s) {
+                              Settings.*s.field = ReadBool(value, Settings.*s.field);
+                              return true;
+                          },
+                          [&](const ColourSetting& s) {
+                              const auto colour = StringToColor(value);
+                              if (colour) {
+                                  Settings.*s.field = *colour;
+                              }
+                              return colour.has_value();
+                          },
+                          [&](const TextSetting& s) {
+                              Settings.*s.readInto = value;
+                              return true;
+                          },
+                          [&](const HolidayListSetting& s) {
+                              if (!value.empty()) {
+                                  AddHoliday[s.month] = value;
+                              }
+                              return true;
+                          },
+                      },
+                      setting.form);
 }
 
-std::string writtenForm(const Field& field) {
-    return std::visit(
-        Overloaded{
-            [](std::int16_t* value) { return IntToStr(*value).bytes(); },
-            [](std::uint8_t* value) { return IntToStr(*value).bytes(); },
-            [](Colour* value) { return ColorToString(*value).bytes(); },
-            [](Text* value) { return value->bytes(); },
-            [](TodayCheckBox) {
-                const MainFormControls* controls = TheWorld().controls;
-                return std::string((controls ? controls->todayCheckBoxChecked() : Settings.NoToday) ? "1"
-                                                                                                    : "0");
-            },
-        },
-        field);
+std::string writtenForm(const Setting& setting) {
+    return std::visit(Overloaded{
+                          [](const Int16Setting& s) { return IntToStr(Settings.*s.field).bytes(); },
+                          [](const ByteSetting& s) { return IntToStr(Settings.*s.field).bytes(); },
+                          [](const BoolSetting& s) { return std::string(Settings.*s.field ? "1" : "0"); },
+                          [](const ColourSetting& s) { return ColorToString(Settings.*s.field).bytes(); },
+                          [](const TextSetting& s) { return (Settings.*s.writtenFrom).bytes(); },
+                          [](const HolidayListSetting& s) { return AddHoliday[s.month].bytes(); },
+                      },
+                      setting.form);
 }
 
 }  // namespace
 
 void LoadSettings() {
     try {
-        const auto& keys = keyTable();
         std::vector<std::string_view> names;
-        for (const auto& key : keys) {
-            names.push_back(key.name);
+        for (const Setting& setting : kSettingTable) {
+            names.push_back(setting.key);
         }
-        names.push_back(kNatHoldyKey);
         const auto values = readProfileKeys(iniPathOnDisk(), kSection, names);
-        // Each field is assigned as soon as its key is converted, in the table's order.
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            readKey(keys[i], Text(values[i].value_or("")));
+        // Each field is assigned as soon as its key is converted, in the table's order. A colour that
+        // does not convert once ended the reading there; the keys after it are still read, so that the
+        // added holiday lists survive the next save, but those the file lacks keep their values rather
+        // than take the fallbacks, as that stop left them.
+        bool colourFailed = false;
+        for (std::size_t i = 0; i < kSettingTable.size(); ++i) {
+            if (colourFailed && !values[i]) {
+                continue;
+            }
+            if (!readKey(kSettingTable[i], Text(values[i].value_or("")))) {
+                colourFailed = true;
+            }
         }
-        // Missing or not a number: the choice is off.
-        Settings.NatHoldy = ReadBool(Text(values.back().value_or("")), false);
+        // NatHoldy, read, chooses the fixed lists.
         SetFixHoliday();
     } catch (const std::exception&) {
         // Reading the settings never reports: what was read stays, the rest keeps its start-up value.
@@ -196,11 +154,13 @@ void LoadSettings() {
 
 std::vector<ProfileEntry> SettingsAsWritten() {
     std::vector<ProfileEntry> entries;
-    for (const auto& key : keyTable()) {
-        entries.push_back({key.name, writtenForm(key.writtenFrom)});
-    }
-    if (Settings.NatHoldy || natHoldyInFile()) {
-        entries.push_back({kNatHoldyKey, Settings.NatHoldy ? "1" : "0"});
+    for (const Setting& setting : kSettingTable) {
+        const auto* boolean = std::get_if<BoolSetting>(&setting.form);
+        if (boolean && boolean->written == Written::WhenOnOrInFile && !(Settings.*boolean->field) &&
+            !keyInFile(setting.key)) {
+            continue;
+        }
+        entries.push_back({std::string(setting.key), writtenForm(setting)});
     }
     return entries;
 }

@@ -7,14 +7,10 @@
 #include "base/profile_file.h"
 
 #include "base/text.h"
+#include "core/settings/setting_table.h"
 #include "core/values/colour.h"
 
 namespace rimok {
-
-// The choice of the national holidays for the fixed lists. Written after the other keys only when the
-// choice is on or the file already holds the key, so that the file of a user who never makes the choice
-// keeps exactly its keys.
-inline constexpr char kNatHoldyKey[] = "NATHOLDY";
 
 // Every key that a save writes, with its text, in the file's order.
 std::vector<ProfileEntry> SettingsAsWritten();

@@ -16,7 +16,6 @@ namespace rimok {
 class Canvas;
 class Screen;
 class WallpaperInstaller;
-class MainFormControls;
 
 struct World {
     LocalDate today;          // the local date of the system clock, read once
@@ -27,13 +26,12 @@ struct World {
     Text dateSeparator = "/";
     Screen* screen = nullptr;
     WallpaperInstaller* installer = nullptr;
-    MainFormControls* controls = nullptr;
     // A drawing surface over the working picture.
     std::function<std::unique_ptr<Canvas>(Picture&)> canvasFor;
 };
 
 // The world as this process finds it: the clock, /proc/self/exe and the environment variables.
-// The screen, the installer, the controls and the canvas are left for the platform layer to fill in.
+// The screen, the installer and the canvas are left for the platform layer to fill in.
 World worldFromEnvironment();
 
 // Puts the world in place and empties the settings record and the holiday lists, as at the start of

@@ -255,7 +255,7 @@ TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
 TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
     useBase("SEA.BMP", kBmp);
     Settings.PrntPos = 4;
-    MakePicture(dir / "out.bmp", "out.bmp");
+    MakePicture(dir / "out.bmp");
     EXPECT_EQ(loadBmpFile(dir / "out.bmp", "").pixels, decodeBmp(kBmp).pixels);
     EXPECT_FALSE(std::filesystem::exists(dir / "RIMOK00.BMP"));
     EXPECT_TRUE(installer.paths.empty());

@@ -38,20 +38,6 @@ TEST_F(SettingsDefaults, StartWithoutAFileHoldsTheDefaults) {
     }
 }
 
-// The main window's right position button is pressed by the defaults; ShowPosition relies on it when the
-// file holds no valid edge. The window itself needs Qt, so this stand-in only records the call.
-TEST(SettingsDefaultsWindow, PressesTheRightPositionButton) {
-    struct RecordingControls : HeadlessControls {
-        void setRightSpeedButtonDown() override { ++presses; }
-        int presses = 0;
-    } controls;
-    World world;
-    world.controls = &controls;
-    StartUp(world);
-    InitDefaults();
-    EXPECT_EQ(controls.presses, 1);
-}
-
 TEST_F(SettingsDefaults, ResetDayColorsRestoresTheColoursOnly) {
     start();
     Settings.PrntPos = ppTop;

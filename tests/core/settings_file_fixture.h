@@ -1,16 +1,12 @@
 #pragma once
-// A run of the program for settings tests: the program file in a scratch folder, a fixed date, and the
-// headless stand-in for the main window's check box (the real window needs Qt, which the core tests do
-// not link; HeadlessControls behaves as that box does).
+// A run of the program for settings tests: the program file in a scratch folder and a fixed date.
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "base/error.h"
-#include "core/settings/main_form_controls.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
+#include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "write_faults.h"
 
@@ -18,24 +14,22 @@ namespace rimok {
 
 class SettingsRun : public testing::Test {
   protected:
-    // A start as the main window's creation makes it: the world, the defaults, then the file if it is there.
-    void start(LocalDate today = {1996, 1, 15}, bool withControls = true) {
-        startWithoutFile(today, withControls);
-        if (IniFileExists()) {
-            LoadSettings();
-        }
+    // A start as every run makes it: the world, the defaults, the file if it is there, the window's ranges.
+    void start(LocalDate today = {1996, 1, 15}) { StartProgram(world(today)); }
+
+    // The world and the defaults only, whether or not a file is there.
+    void startWithoutFile(LocalDate today = {1996, 1, 15}) {
+        StartUp(world(today));
+        InitDefaults();
     }
 
-    void startWithoutFile(LocalDate today = {1996, 1, 15}, bool withControls = true) {
-        controls_ = std::make_unique<HeadlessControls>();
+    World world(LocalDate today) const {
         World world;
         world.today = today;
         world.programPath = programFolder + "/rimok";
         world.configHome = configHome;
         world.iniOverride = iniOverride;
-        world.controls = withControls ? controls_.get() : nullptr;
-        StartUp(world);
-        InitDefaults();
+        return world;
     }
 
     // SaveSettings' error text, or "saved".
@@ -55,7 +49,6 @@ class SettingsRun : public testing::Test {
     std::string programFolder = folder.path();
     std::string configHome = folder / "config";
     std::string iniOverride;
-    std::unique_ptr<HeadlessControls> controls_;
 };
 
 }  // namespace rimok

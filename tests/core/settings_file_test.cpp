@@ -38,7 +38,7 @@ TEST_F(SettingsFile, DefaultSettingsWriteThisExactFile) {
 
 // Every field away from its default, unnamed and system colours, texts that a trimming or unquoting
 // profile would change, and a holiday list with a leading blank.
-void chooseEverything(MainFormControls* controls) {
+void chooseEverything() {
     Settings.PrntPos = ppBottom;
     Settings.XSpace = -5;
     Settings.YSpace = 400;
@@ -57,24 +57,17 @@ void chooseEverything(MainFormControls* controls) {
     }
     AddHoliday[3] = Text(" 7");
     AddHoliday[12] = Text(std::string(255, '9'));
-    if (controls) {
-        controls->setTodayCheckBoxChecked(true);  // the user ticks the box
-    } else {
-        Settings.NoToday = true;
-    }
+    Settings.NoToday = true;
 }
 
-class SettingsRoundTrip : public SettingsRun, public testing::WithParamInterface<bool> {};
-
-TEST_P(SettingsRoundTrip, NextStartRestoresEveryField) {
-    const bool withControls = GetParam();
-    startWithoutFile({1996, 1, 15}, withControls);
-    chooseEverything(TheWorld().controls);
+TEST_F(SettingsFile, NextStartRestoresEveryField) {
+    startWithoutFile({1996, 1, 15});
+    chooseEverything();
     const SettingsRecord saved = Settings;
     const MonthLists savedLists = AddHoliday;
     ASSERT_EQ(save(), "saved");
 
-    start({1996, 2, 1}, withControls);
+    start({1996, 2, 1});
     SettingsRecord expected = saved;
     expected.TodayText = Text("96/02/01");
     expected.LastMakDate = Text("96/01/15");
@@ -95,9 +88,6 @@ TEST_P(SettingsRoundTrip, NextStartRestoresEveryField) {
     EXPECT_EQ(Settings.TodayText, expected.TodayText);
     EXPECT_EQ(Settings.LastMakDate, expected.LastMakDate);
     EXPECT_EQ(AddHoliday, savedLists);
-    if (withControls) {
-        EXPECT_TRUE(TheWorld().controls->todayCheckBoxChecked());
-    }
     const std::string file = fileBytes(iniFile());
     for (const char* line :
          {"NORDAYC=$0080FFFF\r\n", "SATDAYC=clSilver\r\n", "SUNDAYC=clMenu\r\n", "HOLDAYC=$02FFFFFF\r\n",
@@ -105,9 +95,6 @@ TEST_P(SettingsRoundTrip, NextStartRestoresEveryField) {
         EXPECT_NE(file.find(line), std::string::npos) << line;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(CheckBox, SettingsRoundTrip, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "ThroughTheWindowsBox" : "Headless"; });
 
 // LastMakDate is what the file held at start; a save during the run does not change it.
 TEST_F(SettingsFile, SavingKeepsLastMakDate) {
@@ -199,12 +186,12 @@ const auto kSunDayC = [] { return std::int64_t{Settings.SunDayC}; };
 
 class SettingsReadForm : public SettingsRun, public testing::WithParamInterface<ReadCase> {};
 
+// The file as LoadSettings reads it, before the main window's ranges apply.
 TEST_P(SettingsReadForm, Reads) {
     writeFileBytes(iniFile(), "[RIMOK]\r\n" + GetParam().lines + "\r\n");
-    start();
+    startWithoutFile();
+    LoadSettings();
     EXPECT_EQ(GetParam().field(), GetParam().expected);
-    // The box and NoToday never part.
-    EXPECT_EQ(TheWorld().controls->todayCheckBoxChecked(), Settings.NoToday);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,10 +229,9 @@ TEST_F(SettingsFile, BoolThatDoesNotConvertKeepsATrueNoToday) {
     for (const char* value : {"yes", ""}) {
         writeFileBytes(iniFile(), "[RIMOK]\r\nNOTODAY="s + value + "\r\n");
         startWithoutFile();
-        TheWorld().controls->setTodayCheckBoxChecked(true);
+        Settings.NoToday = true;
         LoadSettings();
         EXPECT_TRUE(Settings.NoToday) << value;
-        EXPECT_TRUE(TheWorld().controls->todayCheckBoxChecked()) << value;
     }
 }
 
@@ -267,9 +253,31 @@ TEST_F(SettingsFile, BadColourDoesNotHideTheKeysAfterIt) {
     EXPECT_EQ(AddHoliday[5], Text("6 7"));
 }
 
-// Absent keys take the fixed fallbacks, not the defaults: integers 0, texts empty; colours, NoToday and
-// the added lists keep their values.
-TEST_F(SettingsFile, FileWithoutKeysGivesZerosAndEmptyTexts) {
+// After a colour that does not convert, the keys the file lacks keep what they held, as when the
+// reading stopped there; the keys before it still take their fallbacks, and the keys it holds are read.
+TEST_F(SettingsFile, KeysAfterABadColourThatTheFileLacksKeepTheirValues) {
+    writeFileBytes(iniFile(),
+                   "[RIMOK]\r\nX_SPACE=7\r\nSATDAYC=clLime\r\nSUNDAYC=$03000000\r\n"
+                   "TDYDAYC=clNavy\r\nHOLDY05=6 7\r\n");
+    start();
+    EXPECT_EQ(Settings.PrntPos, ppLeft);
+    EXPECT_EQ(Settings.XSpace, 7);
+    EXPECT_EQ(Settings.FntSize, 0);
+    EXPECT_EQ(Settings.NorDayC, 0x00FFFFFF);
+    EXPECT_EQ(Settings.SatDayC, 0x0000FF00);
+    EXPECT_EQ(Settings.SunDayC, 0x000000FF);
+    EXPECT_EQ(Settings.HolDayC, 0x00FF00FF);
+    EXPECT_EQ(Settings.TdyDayC, 0x00800000);
+    EXPECT_FALSE(Settings.NoToday);
+    EXPECT_EQ(Settings.FntStyl, fsBold);
+    EXPECT_EQ(AddHoliday[5], Text("6 7"));
+    EXPECT_EQ(AddHoliday[6], Text());
+}
+
+// Absent keys take the fixed fallbacks, not the defaults: integers 0, texts empty. The first colour,
+// absent too, does not convert: the colours, NoToday, the bold style and the added lists after it
+// keep their values.
+TEST_F(SettingsFile, FileWithoutKeysGivesZerosAndEmptyTextsUpToTheColours) {
     for (const std::string content : {"", "[RIMOK]\r\n", "[OTHER]\r\nPRNTPOS=3\r\n"}) {
         writeFileBytes(iniFile(), content);
         start();
@@ -278,7 +286,7 @@ TEST_F(SettingsFile, FileWithoutKeysGivesZerosAndEmptyTexts) {
         EXPECT_EQ(Settings.YSpace, 0);
         EXPECT_EQ(Settings.DayClar, 0);
         EXPECT_EQ(Settings.FntSize, 0);
-        EXPECT_EQ(Settings.FntStyl, 0);
+        EXPECT_EQ(Settings.FntStyl, fsBold);
         EXPECT_EQ(Settings.FntName, Text());
         EXPECT_EQ(Settings.OrgPath, Text());
         EXPECT_EQ(Settings.LastMakDate, Text());

@@ -249,6 +249,21 @@ check "two blanks in a row: the header and the five days before" \
     [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "1 2 3 4 5 " ]
 check "two blanks in a row: nothing written" [ ! -e "$work/e4.bmp" ]
 
+# The picture is drawn before its path beside the base picture is made, as the make button does: with
+# a holiday list that stops the drawing and a path that would not fit, the list's error is the one
+# reported. The base picture's own path fits; RIMOK00.BMP beside it needs one byte more than 255.
+deep="$work/pics/$(printf 'd%.0s' $(seq 1 $((244 - ${#work} - 6))))"
+mkdir -p "$deep"
+cp "$work/pics/dark.bmp" "$deep/s.bmp"
+write_ini "$work/deep.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
+    "ORGPATH=$deep/s.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY07=1 2 3 4 5  7"
+expect_error "a bad holiday list and an output path over 255 bytes: the list's error" "'' は整数ではありません" \
+    -- --ini "$work/deep.ini" --date 1996-07-10
+expect_error "an output path over 255 bytes after a good drawing" "パス $deep/RIMOK00.BMP は 255 バイトを超えるので使えません" \
+    -- --ini "$work/deep.ini" --date 1996-08-10
+check "an output path over 255 bytes: nothing written" [ -z "$(ls "$deep" | grep -v '^s.bmp$')" ]
+
 write_ini "$work/wide.ini" PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック" \
     "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia \
     TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1 "HOLDY03=１５"

@@ -14,8 +14,8 @@
 #include "core/maker/drawing_surface.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/maker/screen.h"
-#include "core/settings/main_form_controls.h"
 #include "core/settings/settings.h"
+#include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 
 namespace rimok {
@@ -102,20 +102,17 @@ class GoldenPicture : public ::testing::TestWithParam<GoldenCase> {
         world.today = {1996, 1, 15};
         world.iniOverride = path("RIMOK.INI");
         world.screen = &screen_;
-        world.controls = &controls_;
         world.canvasFor = qtCanvasFactory(96);
-        StartUp(std::move(world));
-        InitDefaults();
+        StartProgram(std::move(world));
         Settings.PrntPos = position;
         Settings.OrgPath = Text(path("base.bmp"));
-        MakePicture(path("out.bmp"), "out.bmp");
+        MakePicture(path("out.bmp"));
         return loadBmpFile(path("out.bmp"), "out.bmp");
     }
 
   private:
     QTemporaryDir dir_;
     FixedScreen screen_{kWidth, kHeight};
-    HeadlessControls controls_;
 };
 
 TEST_P(GoldenPicture, EachVisibleDayHoldsItsColourAndNothingElseChanges) {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "base/bmp.h"
@@ -92,7 +93,6 @@ TEST_F(MainFormTest, OpensWithTheDefaults) {
     EXPECT_FALSE(f.InfoLabel->isVisibleTo(&f));
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_EQ(f.Timer1->interval(), 3000);
-    EXPECT_EQ(TheWorld().controls, MainForm);
 }
 
 TEST_F(MainFormTest, ScrollBarsMoveByOneAndByFive) {
@@ -367,15 +367,37 @@ TEST_F(MainFormTest, CheckBoxTwiceComesBackWhereItWas) {
     EXPECT_FALSE(MainForm->TodayCheckBox->isChecked());
 }
 
-TEST_F(MainFormTest, CheckBoxSetByTheProgramRunsTheHandlerOnlyOnAChange) {
-    // The settings routines carry a stored NOTODAY into NoToday this way.
-    MainForm->setTodayCheckBoxChecked(true);
+TEST_F(MainFormTest, CheckBoxSetByTheProgramCarriesItsStateIntoNoToday) {
+    MainForm->TodayCheckBox->setChecked(true);
     EXPECT_TRUE(Settings.NoToday);
-    MainForm->setTodayCheckBoxChecked(true);
+    MainForm->TodayCheckBox->setChecked(true);
     EXPECT_TRUE(Settings.NoToday);
-    EXPECT_TRUE(MainForm->todayCheckBoxChecked());
-    MainForm->setTodayCheckBoxChecked(false);
+    MainForm->TodayCheckBox->setChecked(false);
     EXPECT_FALSE(Settings.NoToday);
+}
+
+// Showing a NoToday that the box does not show yet once ran the box's handler, which flipped NoToday
+// and set the box again, without end: the stack overflowed. The box now simply shows NoToday.
+TEST_F(MainFormTest, ShowingANoTodayTheBoxDoesNotShowYetSetsTheBoxOnce) {
+    for (const bool noToday : {true, false}) {
+        Settings.NoToday = noToday;
+        MainForm->ShowPosition();
+        EXPECT_EQ(MainForm->TodayCheckBox->isChecked(), noToday);
+        EXPECT_EQ(Settings.NoToday, noToday);
+    }
+}
+
+// A ticked box goes into the settings file and comes back ticked at the next start.
+TEST_F(MainFormTest, TickedBoxIsSavedAndShownTickedAtTheNextStart) {
+    showMain();
+    QTest::mouseClick(MainForm->TodayCheckBox, Qt::LeftButton);
+    SaveSettings();
+    std::ifstream in(iniPath());
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("NOTODAY=1\r\n"), std::string::npos);
+    restartWith(iniPath());
+    EXPECT_TRUE(MainForm->TodayCheckBox->isChecked());
+    EXPECT_TRUE(Settings.NoToday);
 }
 
 TEST_F(MainFormTest, MakeButtonChecksTheBasePictureFirst) {

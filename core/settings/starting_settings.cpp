@@ -1,0 +1,23 @@
+#include "core/settings/starting_settings.h"
+
+#include <utility>
+
+#include "core/settings/settings.h"
+#include "core/settings/settings_file.h"
+
+namespace rimok {
+
+void LoadStartingSettings() {
+    InitDefaults();
+    if (IniFileExists()) {
+        LoadSettings();
+    }
+    ApplyWindowRanges();
+}
+
+void StartProgram(World world) {
+    StartUp(std::move(world));
+    LoadStartingSettings();
+}
+
+}  // namespace rimok
