@@ -100,7 +100,7 @@ FixedDialog::FixedDialog(const QString& title, const QPoint& place, const QSize&
     setWindowTitle(title);
     setFixedDialogFrame(this, Qt::Dialog, clientSize);
     setModal(true);
-    // The designed place is the whole window's, title bar and frame included. Moved before its window
+    // The dialog's place is the whole window's, title bar and frame included. Moved before its window
     // exists, Qt asks the window manager to put the frame there; moved later, the first time, before
     // the frame is known, it would place the client area and leave the title bar above the place.
     move(place_);
@@ -108,7 +108,7 @@ FixedDialog::FixedDialog(const QString& title, const QPoint& place, const QSize&
 
 void FixedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // At every later opening, back to the designed place (Qt knows the frame by then).
+    // At every later opening, back to its place (Qt knows the frame by then).
     if (placed_) {
         move(place_);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The few kinds of control the three windows are built from, placed and dressed as designed: every
+// The few kinds of control the three windows are built from, each placed and dressed exactly: every
 // place, size and font size is in pixels, and nothing is laid out or rescaled by Qt.
 
 #include <QDialog>
@@ -16,7 +16,7 @@ namespace rimok {
 enum class Weight { Normal, Bold };
 enum class Slant { Upright, Italic };
 
-// A face name as the design gives it ("ＭＳ ゴシック", "MS Sans Serif", "Arial", "System"); the font
+// A face name as the windows name it ("ＭＳ ゴシック", "MS Sans Serif", "Arial", "System"); the font
 // substitutions installed at start map it to an installed face. `pixels` is the character height.
 QFont designFont(const char* face, int pixels, Weight weight = Weight::Normal, Slant slant = Slant::Upright);
 

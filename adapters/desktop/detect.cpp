@@ -61,7 +61,7 @@ std::string_view value(const Environment& env, std::string_view name) {
     return found == env.end() ? std::string_view{} : std::string_view{found->second};
 }
 
-// XDG_CURRENT_DESKTOP is a colon-separated list, most specific first ("Budgie:GNOME").
+// XDG_CURRENT_DESKTOP is a colon-separated list, the narrowest first ("Budgie:GNOME").
 Desktop fromList(std::string_view list) {
     while (!list.empty()) {
         const auto colon = list.find(':');

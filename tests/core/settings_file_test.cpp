@@ -4,6 +4,7 @@
 
 #include "base/messages.h"
 #include "settings_file_fixture.h"
+#include "tests/printable.h"
 
 namespace rimok {
 namespace {
@@ -146,6 +147,7 @@ TEST(ColourNames, UnnamedColoursWriteAsEightUpperCaseHexDigits) {
 struct ColourText {
     const char* text;
     std::optional<Colour> value;
+    friend void PrintTo(const ColourText& c, std::ostream* os) { printQuoted(c.text, os); }
 };
 
 class ColourFromText : public testing::TestWithParam<ColourText> {};

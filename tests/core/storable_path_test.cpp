@@ -17,6 +17,7 @@ struct PathCase {
     const char* label;
     std::string path;
     std::string message;  // empty: taken
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class StorablePathTest : public ::testing::TestWithParam<PathCase> {};

@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "tests/printable.h"
 
 namespace rimok {
 namespace {
@@ -50,6 +51,7 @@ TEST(Text, FolderPartStepsOverDoubleByteCharacters) {
 struct IntCase {
     const char* text;
     std::optional<std::int32_t> value;
+    friend void PrintTo(const IntCase& c, std::ostream* os) { printQuoted(c.text, os); }
 };
 
 class StrToIntTest : public testing::TestWithParam<IntCase> {};

@@ -10,6 +10,7 @@ struct DetectCase {
     const char* name;
     Environment env;
     Desktop expected;
+    friend void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DetectTest : public testing::TestWithParam<DetectCase> {};

@@ -12,6 +12,7 @@ namespace {
 struct HostileName {
     const char* label;
     std::string path;
+    friend void PrintTo(const HostileName& c, std::ostream* os) { *os << c.label; }
 };
 
 // Names a user (or a crafted download) can give a folder the picture sits in.

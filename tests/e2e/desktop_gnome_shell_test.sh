@@ -10,7 +10,8 @@ XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 \
     gnome-shell --x11 --replace >"$SCRATCH/gnome-shell.log" 2>&1 &
 CLEANUPS+=("kill $!")
 for _ in $(seq 300); do
-    gdbus introspect --session -d org.gnome.Shell -o /org/gnome/Shell >/dev/null 2>&1 && break
+    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.freedesktop.DBus.Peer.Ping \
+        >/dev/null 2>&1 && break
     sleep 0.1
 done
 sleep 2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The three windows under a real X server: clicks at the designed places open the right windows, at
-# their designed places and client sizes, with their titles; the close button ends the program.
+# The three windows under a real X server: clicks at the controls' places open the right windows, at
+# their own screen places and client sizes, with their titles; the close button ends the program.
 # With RIMOK_SCREENSHOT_DIR set, a screenshot of each window is saved there.
 # shellcheck source=tests/e2e/windows_lib.sh
 . "$(dirname "$0")/windows_lib.sh"

@@ -74,6 +74,9 @@ struct SizeCase {
     std::int16_t points;
     int ppi;
     int pixels;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) {
+        *os << c.points << " pt at " << c.ppi << " ppi";
+    }
 };
 
 class CanvasSizeTest : public CanvasTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -246,6 +249,7 @@ struct FaceCase {
     const char* name;  // UTF-8
     const char* sameAs;
     const char* sample;
+    friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CanvasFaceTest : public CanvasTest, public ::testing::WithParamInterface<FaceCase> {};
@@ -311,6 +315,7 @@ struct SystemColourCase {
     Colour colour;
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
+    friend void PrintTo(const SystemColourCase& c, std::ostream* os) { *os << "colour " << c.colour; }
 };
 
 class CanvasSystemColourTest : public CanvasTest, public ::testing::WithParamInterface<SystemColourCase> {};

@@ -80,6 +80,7 @@ struct GoldenCase {
     const char* name;
     PrintPosition position;
     int daysSeen;  // those whose cell begins inside the picture
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GoldenPicture : public ::testing::TestWithParam<GoldenCase> {

@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
+#include "tests/printable.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/holday_dlg.h"
 #include "ui/main_form.h"
@@ -65,7 +66,7 @@ class HoldayDlgTest : public WindowsTest {
     }
 };
 
-TEST_F(HoldayDlgTest, LooksAsDesigned) {
+TEST_F(HoldayDlgTest, HasItsTitleSizeButtonsAndFields) {
     EXPECT_EQ(dlg().windowTitle(), utf8("休日を追加設定する"));
     EXPECT_EQ(dlg().size(), QSize(457, 89));
     const char* captions[] = {"1月",  "２月", "３月", "４月", "５月", "６月",
@@ -99,11 +100,17 @@ struct Sequence {
     const char* edit;
     const char* fix;
     std::vector<int> down;
+    friend void PrintTo(const Sequence& s, std::ostream* os) {
+        for (const std::string& step : s.steps) {
+            *os << (&step == s.steps.data() ? "" : " ");
+            printQuoted(step, os);
+        }
+    }
 };
 
 class SequenceTest : public HoldayDlgTest, public ::testing::WithParamInterface<Sequence> {};
 
-TEST_P(SequenceTest, EndsAsDesigned) {
+TEST_P(SequenceTest, LeavesTheListsFieldsAndButtons) {
     const Sequence& s = GetParam();
     for (const std::string& step : s.steps) {
         if (step == "ok") {

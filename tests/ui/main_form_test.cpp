@@ -22,6 +22,7 @@
 #include "base/messages.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
+#include "tests/printable.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
@@ -159,6 +160,7 @@ struct StoredDistance {
     const char* stored;
     std::int16_t shown;  // in the setting and the panel
     int barPosition;
+    friend void PrintTo(const StoredDistance& c, std::ostream* os) { *os << c.key << '=' << c.stored; }
 };
 
 class StoredDistanceTest : public MainFormTest, public ::testing::WithParamInterface<StoredDistance> {};
@@ -206,6 +208,7 @@ struct PositionCase {
     std::int16_t prntPos;
     const char* horizontal;
     const char* vertical;
+    friend void PrintTo(const PositionCase& c, std::ostream* os) { *os << "PRNTPOS=" << c.prntPos; }
 };
 
 class PositionButtonTest : public MainFormTest, public ::testing::WithParamInterface<PositionCase> {};
@@ -634,6 +637,9 @@ TEST_F(MainFormTest, CloseButtonClosesTheWindow) {
 struct ArgumentCase {
     const char* argument;
     bool unattended;
+    friend void PrintTo(const ArgumentCase& c, std::ostream* os) {
+        printQuoted(c.argument, os);
+    }
 };
 
 class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};

@@ -1,4 +1,4 @@
-// Every control of the three windows as designed: place and size within its parent, text, font
+// Every control of the three windows: place and size within its parent, text, font
 // (face, pixel size, bold, italic), text colour, horizontal alignment, bevel, hint, visibility and
 // whether it takes the keyboard focus. One row per control.
 #include <QAbstractButton>
@@ -80,7 +80,7 @@ QColor colourOf(const QWidget* w) {
 
 class DesignTest : public WindowsTest, public ::testing::WithParamInterface<Design> {};
 
-TEST_P(DesignTest, ControlIsAsDesigned) {
+TEST_P(DesignTest, ControlHasItsPlaceTextFontAndLook) {
     const Design& d = GetParam();
     const QWidget* w = d.control();
     ASSERT_NE(w, nullptr);
@@ -90,7 +90,7 @@ TEST_P(DesignTest, ControlIsAsDesigned) {
     }
     if (d.face) {
         const QFont font = w->font();
-        // The face the design's name resolves to through the substitutions, never a family name.
+        // The face the control's face name resolves to through the substitutions, never a family name.
         EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont(QString::fromUtf8(d.face))).family());
         EXPECT_EQ(font.pixelSize(), d.pixels);
         EXPECT_EQ(font.bold(), (d.style & Bold) != 0);
