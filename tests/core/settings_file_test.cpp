@@ -299,6 +299,20 @@ TEST_F(SettingsFile, FileWithoutKeysGivesZerosAndEmptyTextsUpToTheColours) {
     }
 }
 
+// A start holds what the main window would once it shows the file's values: a distance or spacing
+// above its scroll bar's range lowered to the range's top, one below it kept as read.
+TEST_F(SettingsFile, StartLowersValuesAboveTheWindowsRanges) {
+    writeFileBytes(iniFile(), "[RIMOK]\r\nY_SPACE=401\r\nX_SPACE=-7\r\nDAYCLAR=31\r\nFNTSIZE=900\r\n");
+    start();
+    EXPECT_EQ(Settings.YSpace, 400);
+    EXPECT_EQ(Settings.XSpace, -7);
+    EXPECT_EQ(Settings.DayClar, 30);
+    EXPECT_EQ(Settings.FntSize, 900);
+    writeFileBytes(iniFile(), "[RIMOK]\r\nX_SPACE=501\r\n");
+    start();
+    EXPECT_EQ(Settings.XSpace, 500);
+}
+
 TEST_F(SettingsFile, EmptyHolidayListIsWrittenEmptyAndReadAsEmpty) {
     writeFileBytes(iniFile(), "[RIMOK]\r\nHOLDY01=\r\nHOLDY02=8\r\n");
     start();
