@@ -29,7 +29,6 @@
 #include "core/maker/make_wallpaper.h"
 #include "core/settings/setting_table.h"
 #include "core/settings/settings.h"
-#include "core/settings/settings_file.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "ui/application.h"
