@@ -8,6 +8,7 @@
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_screen.h"
 #include "core/maker/installer.h"
+#include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
@@ -27,7 +28,7 @@ void PrepareWorld() {
     world.installer = installer.get();
     world.screen = &screen;
     world.canvasFor = qtCanvasFactory(screen.pixelsPerInch());
-    StartUp(std::move(world));
+    StartProgram(std::move(world));
 }
 
 QWidget* CreateWindows() {

@@ -5,9 +5,9 @@ class QWidget;
 
 namespace rimok {
 
-// Installs the font substitutions and puts the world in place (StartUp): today's date, the program's
-// path, the screen, the canvas factory and the wallpaper installer of this session. Needs the
-// application object.
+// Installs the font substitutions, puts the world in place (today's date, the program's path, the
+// screen, the canvas factory and the wallpaper installer of this session) and reads the settings
+// (StartProgram). Needs the application object.
 void PrepareWorld();
 
 // Creates MainForm, then InfoDlg, then HoldayDlg, and returns the main window.

@@ -29,7 +29,6 @@
 #include "core/maker/make_wallpaper.h"
 #include "core/settings/setting_table.h"
 #include "core/settings/settings.h"
-#include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -359,9 +358,9 @@ void TMainForm::createComponents() {
 
 void TMainForm::FormCreate() {
     Guarded([this] {
-        // The right edge is the default; the button stays down when the file holds no valid edge.
+        // The record holds the run's starting settings (StartProgram). The right edge is the default;
+        // its button stays down when the record holds no valid edge.
         RightSpeedButton->setChecked(true);
-        LoadStartingSettings();
         ShowPosition();
         ShowColorsAndFont();
     });

@@ -7,17 +7,13 @@
 
 namespace rimok {
 
-void LoadStartingSettings() {
+void StartProgram(World world) {
+    StartUp(std::move(world));
     InitDefaults();
     if (IniFileExists()) {
         LoadSettings();
     }
     ApplyWindowRanges();
-}
-
-void StartProgram(World world) {
-    StartUp(std::move(world));
-    LoadStartingSettings();
 }
 
 }  // namespace rimok

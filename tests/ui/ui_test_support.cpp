@@ -5,6 +5,7 @@
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
 #include "core/settings/settings.h"
+#include "core/settings/starting_settings.h"
 #include "ui/application.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
@@ -60,7 +61,7 @@ void WindowsTest::restartWith(const std::string& iniPath) {
     world.installer = &installer_;
     world.canvasFor = qtCanvasFactory(screen_.pixelsPerInch());
     installer_.installed.clear();
-    StartUp(world);
+    StartProgram(world);
     createWindows();
 }
 
