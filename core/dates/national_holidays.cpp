@@ -35,7 +35,7 @@ constexpr Rule kRules[] = {
     {7, 0, 3, 2022, kNoEnd},                 //
     {8, 11, 0, 2016, 2019},                  // Mountain Day; moved in 2020 and 2021
     {8, 11, 0, 2022, kNoEnd},                //
-    {9, 15, 0, 1966, 2002},                  // Respect for the Aged Day
+    {9, 15, 0, 1966, 2002},                  // the day honouring the aged (Keiro no Hi)
     {9, 0, 3, 2003, kNoEnd},                 //   then the third Monday
     {10, 10, 0, 1966, 1999},                 // Health and Sports Day
     {10, 0, 2, 2000, 2019},                  //   then the second Monday; moved in 2020 and 2021
