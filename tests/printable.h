@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test parameters name their cases: a text shown in quotes, each byte outside printable ASCII as
 // \xHH, so that a name stays one short line of ASCII whatever the text holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/maker/install_wallpaper.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Handing a made picture to the desktop, and saying why when the desktop does not take it.
 

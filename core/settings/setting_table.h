@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every setting of the settings file, declared once: the record's field, its key, how it is written
 // and read, the value it starts with and the range the main window offers for it. The defaults, the

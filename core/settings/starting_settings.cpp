@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/settings/starting_settings.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How every run begins. The program with its windows, the headless maker and the tests all start
 // through here, so that they cannot drift apart.
