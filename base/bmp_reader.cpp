@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/bmp.h"
@@ -21,13 +22,30 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
-
-enum class Compression : std::uint32_t { None = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
+// The longer forms add, in this order: the red, green and blue masks (52), the alpha mask (56), the
+// colour space (108), the rendering intent and the colour profile (124).
+constexpr std::uint32_t kRgbMasksHeaderSize = 52;
+constexpr std::uint32_t kAlphaMaskHeaderSize = 56;
+constexpr std::uint32_t kLongerHeaderSizes[] = {kRgbMasksHeaderSize, kAlphaMaskHeaderSize, 108, 124};
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
-[[noreturn]] void invalid() {
-    fail(msg::kInvalidBitmap);
+// How much of a file is read at a time: large enough that a read costs little beside decoding it,
+// small enough that rows are decoded while they are still in the cache.
+constexpr std::size_t kReadAhead = std::size_t{1} << 20;
+
+[[noreturn]] void invalid(std::string reason) {
+    failBecause(msg::kInvalidBitmap, std::move(reason));
+}
+
+std::string hex(std::uint32_t v) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    do {
+        out.insert(out.begin(), digits[v % 16]);
+        v /= 16;
+    } while (v != 0);
+    return "0x" + out;
 }
 
 std::uint16_t u16(const unsigned char* p) {
@@ -36,6 +54,114 @@ std::uint16_t u16(const unsigned char* p) {
 std::uint32_t u32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Where the decoders take the file's bytes from: memory, or the file itself read piece by piece.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // `n` bytes from `offset`, fewer only where the file ends. Valid until the next call.
+    virtual std::string_view read(std::uint64_t offset, std::size_t n) = 0;
+};
+
+class MemorySource : public ByteSource {
+  public:
+    explicit MemorySource(std::string_view file) : file_(file) {}
+    std::string_view read(std::uint64_t offset, std::size_t n) override {
+        return offset < file_.size() ? file_.substr(static_cast<std::size_t>(offset), n) : std::string_view();
+    }
+
+  private:
+    std::string_view file_;
+};
+
+// Reads ahead, so that the many small reads of a run-length stream cost one system call a megabyte.
+// Never reads past the size the file had when it was opened: a file that grows meanwhile is not
+// followed, one that shrinks gives short reads, which the decoders refuse.
+class FileSource : public ByteSource {
+  public:
+    FileSource(int fd, std::uint64_t size, const std::string& shownPath)
+        : fd_(fd), size_(size), shownPath_(shownPath) {}
+
+    std::string_view read(std::uint64_t offset, std::size_t n) override {
+        if (offset >= size_) {
+            return {};
+        }
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
+        if (offset < at_ || offset + n > at_ + filled_) {
+            fill(offset,
+                 static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kReadAhead), size_ - offset)));
+        }
+        return {buffer_.get() + (offset - at_), std::min<std::size_t>(n, filled_ - (offset - at_))};
+    }
+
+  private:
+    void fill(std::uint64_t offset, std::size_t want) {
+        if (capacity_ < want) {
+            buffer_.reset();
+            buffer_ = std::make_unique_for_overwrite<char[]>(want);
+            capacity_ = want;
+        }
+        at_ = offset;
+        filled_ = 0;
+        while (filled_ < want) {
+            const ssize_t n =
+                ::pread(fd_, buffer_.get() + filled_, want - filled_, static_cast<off_t>(offset + filled_));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                fail(msg::kCannotOpen, shownPath_);
+            }
+            if (n == 0) {
+                break;
+            }
+            filled_ += static_cast<std::size_t>(n);
+        }
+    }
+
+    int fd_;
+    std::uint64_t size_;
+    const std::string& shownPath_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::uint64_t at_ = 0;
+    std::size_t filled_ = 0;
+};
+
+const char* const kChannelNames[] = {"red", "green", "blue", "alpha"};
+
+// A mask is one run of bits inside the pixel; anything else has no meaning as a level.
+void checkMask(std::uint32_t mask, int channel, int depth) {
+    if (mask == 0) {
+        return;
+    }
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    if ((mask >> shift) != (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1)) {
+        invalid(std::string(kChannelNames[channel]) + " mask " + hex(mask) + " is not one run of bits");
+    }
+    if (depth == 16 && mask > 0xFFFF) {
+        invalid(std::string(kChannelNames[channel]) + " mask " + hex(mask) + " is wider than a 16-bit pixel");
+    }
+}
+
+// The longer headers came with tools that write their masks with care: each colour has one, and no
+// two share a bit. The 40-byte header keeps its old leniency, as files made for it rely on it.
+void checkMasksStrictly(const std::uint32_t (&masks)[4]) {
+    for (int i = 0; i < 3; ++i) {
+        if (masks[i] == 0) {
+            invalid(std::string(kChannelNames[i]) + " mask is zero");
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = i + 1; j < 4; ++j) {
+            if ((masks[i] & masks[j]) != 0) {
+                invalid(std::string(kChannelNames[i]) + " mask " + hex(masks[i]) + " and " +
+                        kChannelNames[j] + " mask " + hex(masks[j]) + " overlap");
+            }
+        }
+    }
 }
 
 // One colour channel of a bit-field pixel: where it sits and how to widen it to 8 bits.
@@ -48,10 +174,6 @@ class Channel {
         }
         shift_ = std::countr_zero(mask);
         bits_ = std::popcount(mask);
-        // A channel is one run of bits; anything else has no meaning as a level.
-        if ((mask >> shift_) != (bits_ == 32 ? 0xFFFFFFFFu : (1u << bits_) - 1)) {
-            invalid();
-        }
         if (bits_ < 8) {
             const std::uint32_t top = (1u << bits_) - 1;
             for (std::uint32_t v = 0; v <= top; ++v) {
@@ -75,42 +197,51 @@ class Channel {
     std::array<std::uint8_t, 128> widen_{};
 };
 
+// A pixel's colour, with its alpha in the top byte while the picture is decoded when it has one.
 struct Masks {
-    Channel red, green, blue;
+    explicit Masks(const BmpLayout& l)
+        : red(l.masks[0]),
+          green(l.masks[1]),
+          blue(l.masks[2]),
+          alpha(l.masks[3]),
+          opaque(l.masks[3] == 0 ? kOpaque : 0) {}
+    Channel red, green, blue, alpha;
+    std::uint32_t opaque;
     std::uint32_t colour(std::uint32_t pixel) const {
-        return kOpaque | red.level(pixel) << 16 | green.level(pixel) << 8 | blue.level(pixel);
+        return opaque | alpha.level(pixel) << 24 | red.level(pixel) << 16 | green.level(pixel) << 8 |
+               blue.level(pixel);
     }
 };
 
-// What the headers say, checked against each other and against the file's size.
-struct Layout {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    bool topDown = false;
-    int depth = 0;
-    Compression compression = Compression::None;
-    std::uint32_t masks[3] = {};
-    std::size_t paletteAt = 0;
-    std::size_t paletteEntries = 0;
-    std::size_t paletteEntrySize = 4;
-    std::size_t dataAt = 0;
-};
+}  // namespace
 
-Layout readLayout(std::string_view file) {
-    const auto* b = reinterpret_cast<const unsigned char*>(file.data());
-    const std::size_t size = file.size();
-    if (size < kFileHeaderSize + 4 || b[0] != 'B' || b[1] != 'M') {
-        invalid();
+BmpLayout parseBmpLayout(std::string_view head, std::uint64_t fileSize) {
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+    // The headers and the palette are read from `head`; the pixel data is checked against the file.
+    const std::size_t have = head.size();
+    if (have < kFileHeaderSize + 4) {
+        invalid("file of " + std::to_string(fileSize) + " bytes is too short for the headers");
     }
-    Layout l;
-    const std::uint32_t headerSize = u32(b + 14);
+    if (b[0] != 'B' || b[1] != 'M') {
+        invalid("signature is not \"BM\"");
+    }
+    BmpLayout l;
+    l.fileSize = fileSize;
+    l.headerSize = u32(b + 14);
+    const bool longer = std::find(std::begin(kLongerHeaderSizes), std::end(kLongerHeaderSizes),
+                                  l.headerSize) != std::end(kLongerHeaderSizes);
+    if (l.headerSize != kCoreHeaderSize && l.headerSize != kInfoHeaderSize && !longer) {
+        invalid("header size " + std::to_string(l.headerSize) + " not supported");
+    }
+    std::size_t headersEnd = kFileHeaderSize + l.headerSize;
+    if (have < headersEnd) {
+        invalid("file ends at byte " + std::to_string(have) + " inside the " + std::to_string(l.headerSize) +
+                "-byte header");
+    }
     std::uint32_t planes = 0;
     std::uint32_t colorsUsed = 0;
-    std::size_t headersEnd = kFileHeaderSize + headerSize;
-    if (headerSize == kCoreHeaderSize) {
-        if (size < headersEnd) {
-            invalid();
-        }
+    std::uint32_t compression = 0;
+    if (l.headerSize == kCoreHeaderSize) {
         // The core header has unsigned 16-bit sizes, always bottom-up, and no compression.
         l.width = u16(b + 18);
         l.height = u16(b + 20);
@@ -118,101 +249,134 @@ Layout readLayout(std::string_view file) {
         l.depth = u16(b + 24);
         l.paletteEntrySize = 3;
         if (l.depth != 1 && l.depth != 4 && l.depth != 8 && l.depth != 24) {
-            invalid();
+            invalid("depth " + std::to_string(l.depth) + " not supported with the 12-byte header");
         }
-    } else if (headerSize == kInfoHeaderSize) {
-        if (size < headersEnd) {
-            invalid();
-        }
+    } else {
         l.width = static_cast<std::int32_t>(u32(b + 18));
         std::int32_t height = static_cast<std::int32_t>(u32(b + 22));
         planes = u16(b + 26);
         l.depth = u16(b + 28);
-        l.compression = static_cast<Compression>(u32(b + 30));
+        compression = u32(b + 30);
         colorsUsed = u32(b + 46);
         if (height < 0) {
             if (height == INT32_MIN) {
-                invalid();
+                invalid("height " + std::to_string(height) + " has no positive counterpart");
             }
             l.topDown = true;
             height = -height;
         }
         l.height = height;
-    } else {
-        invalid();
     }
-    if (planes != 1 || l.width <= 0 || l.height <= 0) {
-        invalid();
+    if (planes != 1) {
+        invalid("planes " + std::to_string(planes) + ", not 1");
+    }
+    if (l.width <= 0 || l.height <= 0) {
+        invalid("size " + std::to_string(l.width) + " x " + std::to_string(l.height) + " holds no pixel");
     }
     const int d = l.depth;
     if (d != 1 && d != 4 && d != 8 && d != 16 && d != 24 && d != 32) {
-        invalid();
+        invalid("depth " + std::to_string(d) + " not supported");
     }
+    l.compression = static_cast<BmpCompression>(compression);
     switch (l.compression) {
-        case Compression::None:
+        case BmpCompression::Uncompressed:
+            // Without bit fields a 16-bit pixel is 5-5-5 with the top bit unused, and the fourth byte of a
+            // 32-bit pixel is no colour: masks in a longer header count only with bit fields.
+            if (d == 16) {
+                l.masks[0] = 0x7C00, l.masks[1] = 0x03E0, l.masks[2] = 0x001F;
+            } else if (d == 32) {
+                l.masks[0] = 0x00FF0000u, l.masks[1] = 0x0000FF00u, l.masks[2] = 0x000000FFu;
+            }
             break;
-        case Compression::Rle8:
-        case Compression::Rle4:
+        case BmpCompression::Rle8:
+        case BmpCompression::Rle4:
+            if (d != (l.compression == BmpCompression::Rle8 ? 8 : 4)) {
+                invalid("compression " + std::to_string(compression) + " at depth " + std::to_string(d));
+            }
             // Run-length streams run bottom-up only.
-            if (d != (l.compression == Compression::Rle8 ? 8 : 4) || l.topDown) {
-                invalid();
+            if (l.topDown) {
+                invalid("run-length rows cannot be top-down");
             }
             break;
-        case Compression::BitFields:
+        case BmpCompression::BitFields:
             if (d != 16 && d != 32) {
-                invalid();
+                invalid("bit fields at depth " + std::to_string(d));
             }
-            // The three masks follow the 40-byte header.
-            if (size < headersEnd + 12) {
-                invalid();
-            }
-            for (int i = 0; i < 3; ++i) {
-                l.masks[i] = u32(b + headersEnd + 4 * i);
-                if (d == 16 && l.masks[i] > 0xFFFF) {
-                    invalid();
+            if (l.headerSize == kInfoHeaderSize) {
+                // The three masks follow the 40-byte header.
+                if (have < headersEnd + 12) {
+                    invalid("bit-field masks end at byte " + std::to_string(headersEnd + 12) + " of " +
+                            std::to_string(have));
                 }
+                for (int i = 0; i < 3; ++i) {
+                    l.masks[i] = u32(b + headersEnd + 4 * i);
+                }
+                headersEnd += 12;
+            } else {
+                // The longer headers hold them, the alpha mask from 56 bytes on.
+                for (int i = 0; i < 3; ++i) {
+                    l.masks[i] = u32(b + 54 + 4 * i);
+                }
+                l.masks[3] = l.headerSize >= kAlphaMaskHeaderSize ? u32(b + 66) : 0;
             }
-            headersEnd += 12;
+            for (int i = 0; i < 4; ++i) {
+                checkMask(l.masks[i], i, d);
+            }
+            if (longer) {
+                checkMasksStrictly(l.masks);
+            }
             break;
         default:
-            invalid();
+            invalid("compression " + std::to_string(compression) + " not supported");
     }
-    if (static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height) > kMaxBmpPixels) {
-        invalid();
+    const std::uint64_t pixels = static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height);
+    if (pixels > kMaxBmpPixels) {
+        invalid(std::to_string(l.width) + " x " + std::to_string(l.height) + " is " + std::to_string(pixels) +
+                " pixels, more than the " + std::to_string(kMaxBmpPixels) + " allowed");
     }
     l.paletteAt = headersEnd;
     if (d <= 8) {
         const std::uint32_t full = 1u << d;
         if (colorsUsed > full) {
-            invalid();
+            invalid(std::to_string(colorsUsed) + " colours used at depth " + std::to_string(d));
         }
         l.paletteEntries = colorsUsed != 0 ? colorsUsed : full;
     }
-    const std::size_t paletteEnd = l.paletteAt + l.paletteEntries * l.paletteEntrySize;
-    l.dataAt = u32(b + 10);
-    // The pixels come after the headers and the palette, and the palette lies inside the file.
-    if (paletteEnd > size || l.dataAt < paletteEnd || l.dataAt >= size) {
-        invalid();
+    const std::uint64_t paletteEnd = l.paletteAt + std::uint64_t{l.paletteEntries} * l.paletteEntrySize;
+    if (paletteEnd > have) {
+        invalid("palette ends at byte " + std::to_string(paletteEnd) + " of " + std::to_string(fileSize));
     }
-    if (l.compression == Compression::None || l.compression == Compression::BitFields) {
+    l.dataAt = u32(b + 10);
+    // The pixels come after the headers and the palette.
+    if (l.dataAt < paletteEnd) {
+        invalid("pixel data at byte " + std::to_string(l.dataAt) +
+                " lies inside the headers and palette (up to byte " + std::to_string(paletteEnd) + ")");
+    }
+    if (l.dataAt >= fileSize) {
+        invalid("pixel data at byte " + std::to_string(l.dataAt) + " of " + std::to_string(fileSize));
+    }
+    if (l.compression == BmpCompression::Uncompressed || l.compression == BmpCompression::BitFields) {
         // Every row must be in the file; the last row's padding may be missing, as nothing reads it.
-        const std::uint64_t rowBytes = (static_cast<std::uint64_t>(l.width) * d + 7) / 8;
-        const std::uint64_t stride = (static_cast<std::uint64_t>(l.width) * d + 31) / 32 * 4;
-        const std::uint64_t needed = stride * static_cast<std::uint64_t>(l.height - 1) + rowBytes;
-        if (needed > size - l.dataAt) {
-            invalid();
+        l.rowBytes = (static_cast<std::uint64_t>(l.width) * d + 7) / 8;
+        l.stride = (static_cast<std::uint64_t>(l.width) * d + 31) / 32 * 4;
+        const std::uint64_t needed = l.stride * static_cast<std::uint64_t>(l.height - 1) + l.rowBytes;
+        if (needed > fileSize - l.dataAt) {
+            invalid("pixel data ends at byte " + std::to_string(l.dataAt + needed) + " of " +
+                    std::to_string(fileSize));
         }
     }
     return l;
 }
 
+namespace {
+
 using Palette = std::array<std::uint32_t, 256>;
 
 // Indices the file's palette does not cover stay black, so no pixel needs a bounds check.
-Palette readPalette(std::string_view file, const Layout& l) {
+Palette readPalette(std::string_view head, const BmpLayout& l) {
     Palette palette;
     palette.fill(kOpaque);
-    const auto* p = reinterpret_cast<const unsigned char*>(file.data()) + l.paletteAt;
+    const auto* p = reinterpret_cast<const unsigned char*>(head.data()) + l.paletteAt;
     for (std::size_t i = 0; i < l.paletteEntries; ++i, p += l.paletteEntrySize) {
         palette[i] =
             kOpaque | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
@@ -221,22 +385,32 @@ Palette readPalette(std::string_view file, const Layout& l) {
 }
 
 // Pixel rows are stored one after another in the file, each padded to 4 bytes, bottom row first
-// unless the height was negative.
+// unless the height was negative. They are read a megabyte at a time, never more than one row beyond.
 template <typename DecodeRow>
-void forEachRow(std::string_view file, const Layout& l, Picture& picture, DecodeRow decodeRow) {
-    const std::size_t stride = (static_cast<std::size_t>(l.width) * l.depth + 31) / 32 * 4;
-    const auto* src = reinterpret_cast<const unsigned char*>(file.data()) + l.dataAt;
-    for (std::int32_t r = 0; r < l.height; ++r, src += stride) {
-        const std::int32_t y = l.topDown ? r : l.height - 1 - r;
-        decodeRow(src, picture.pixels.data() + static_cast<std::size_t>(y) * l.width);
+void forEachRow(ByteSource& source, const BmpLayout& l, Picture& picture, DecodeRow decodeRow) {
+    const std::uint64_t perRead = std::max<std::uint64_t>(1, kReadAhead / l.stride);
+    for (std::int32_t r = 0; r < l.height;) {
+        const auto rows = static_cast<std::int32_t>(std::min<std::uint64_t>(perRead, l.height - r));
+        const std::uint64_t want = l.stride * static_cast<std::uint64_t>(rows - 1) + l.rowBytes;
+        const std::uint64_t at = l.dataAt + l.stride * static_cast<std::uint64_t>(r);
+        const std::string_view bytes = source.read(at, static_cast<std::size_t>(want));
+        if (bytes.size() < want) {
+            // The headers were checked against the file's size: it shrank while it was read.
+            invalid("pixel data ends at byte " + std::to_string(at + bytes.size()) + " of " +
+                    std::to_string(at + want) + " claimed");
+        }
+        const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (const std::int32_t end = r + rows; r < end; ++r, src += l.stride) {
+            const std::int32_t y = l.topDown ? r : l.height - 1 - r;
+            decodeRow(src, picture.pixels.data() + static_cast<std::size_t>(y) * l.width);
+        }
     }
 }
 
-void decodeIndexed(std::string_view file, const Layout& l, Picture& picture) {
-    const Palette palette = readPalette(file, l);
+void decodeIndexed(ByteSource& source, const BmpLayout& l, const Palette& palette, Picture& picture) {
     const std::int32_t w = l.width;
     const int d = l.depth;
-    forEachRow(file, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
+    forEachRow(source, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
         if (d == 8) {
             for (std::int32_t x = 0; x < w; ++x) {
                 dst[x] = palette[src[x]];
@@ -253,9 +427,9 @@ void decodeIndexed(std::string_view file, const Layout& l, Picture& picture) {
     });
 }
 
-void decode24(std::string_view file, const Layout& l, Picture& picture) {
+void decode24(ByteSource& source, const BmpLayout& l, Picture& picture) {
     const std::int32_t w = l.width;
-    forEachRow(file, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
+    forEachRow(source, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
         std::int32_t x = 0;
         if constexpr (std::endian::native == std::endian::little) {
             // A 4-byte load takes blue, green, red and the next pixel's blue, which the opaque alpha
@@ -275,60 +449,67 @@ void decode24(std::string_view file, const Layout& l, Picture& picture) {
     });
 }
 
-void decode32(std::string_view file, const Layout& l, Picture& picture) {
+void decode32(ByteSource& source, const BmpLayout& l, Picture& picture) {
     const std::int32_t w = l.width;
-    const bool plain = l.compression == Compression::None ||
-                       (l.masks[0] == 0x00FF0000u && l.masks[1] == 0x0000FF00u && l.masks[2] == 0x000000FFu);
-    if (plain && std::endian::native == std::endian::little) {
-        forEachRow(file, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
+    const bool standard = l.masks[0] == 0x00FF0000u && l.masks[1] == 0x0000FF00u && l.masks[2] == 0x000000FFu;
+    if (standard && (l.masks[3] == 0 || l.masks[3] == 0xFF000000u) &&
+        std::endian::native == std::endian::little) {
+        // The stored word is the picture's word, its alpha in the top byte or covered by opaque.
+        const std::uint32_t opaque = l.masks[3] == 0 ? kOpaque : 0;
+        forEachRow(source, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
             for (std::int32_t x = 0; x < w; ++x) {
                 std::uint32_t v;
                 std::memcpy(&v, src + 4 * x, 4);
-                dst[x] = v | kOpaque;
+                dst[x] = v | opaque;
             }
         });
         return;
     }
-    Masks masks;
-    if (plain) {
-        masks = {Channel(0x00FF0000u), Channel(0x0000FF00u), Channel(0x000000FFu)};
-    } else {
-        masks = {Channel(l.masks[0]), Channel(l.masks[1]), Channel(l.masks[2])};
-    }
-    forEachRow(file, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
+    const Masks masks(l);
+    forEachRow(source, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
         for (std::int32_t x = 0; x < w; ++x) {
             dst[x] = masks.colour(u32(src + 4 * x));
         }
     });
 }
 
-void decode16(std::string_view file, const Layout& l, Picture& picture) {
-    // Without bit fields a 16-bit pixel is 5-5-5 with the top bit unused.
-    const Masks masks = l.compression == Compression::BitFields
-                            ? Masks{Channel(l.masks[0]), Channel(l.masks[1]), Channel(l.masks[2])}
-                            : Masks{Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
+void decode16(ByteSource& source, const BmpLayout& l, Picture& picture) {
+    const Masks masks(l);
     std::vector<std::uint32_t> colours(65536);
     for (std::uint32_t v = 0; v < colours.size(); ++v) {
         colours[v] = masks.colour(v);
     }
     const std::int32_t w = l.width;
-    forEachRow(file, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
+    forEachRow(source, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
         for (std::int32_t x = 0; x < w; ++x) {
             dst[x] = colours[u16(src + 2 * x)];
         }
     });
 }
 
+// The pixels hold their alpha in the top byte: composite them over black. When every alpha is zero
+// the writer declared the channel and never filled it, and the picture is opaque.
+void applyAlpha(Picture& picture) {
+    const bool transparent = std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                                         [](std::uint32_t p) { return (p & kOpaque) != 0; });
+    for (std::uint32_t& p : picture.pixels) {
+        if (!transparent) {
+            p |= kOpaque;
+            continue;
+        }
+        const std::uint32_t a = p >> 24;
+        auto scaled = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        p = kOpaque | scaled(p >> 16 & 0xFF) << 16 | scaled(p >> 8 & 0xFF) << 8 | scaled(p & 0xFF);
+    }
+}
+
 // Run-length streams (RLE8: one index a pixel; RLE4: two indices a byte, high nibble first). The
 // stream is a list of two-byte codes: a count and a value repeated count times, or a zero count and
 // an escape: 0 end of row, 1 end of bitmap, 2 a move right and up, 3..255 that many literal pixels,
-// padded to an even number of bytes.
-void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
-    const Palette palette = readPalette(file, l);
-    const bool four = l.compression == Compression::Rle4;
-    const auto* b = reinterpret_cast<const unsigned char*>(file.data());
-    const std::size_t end = file.size();
-    std::size_t p = l.dataAt;
+// padded to an even number of bytes. It is read as far as it goes, at most to the end of the file.
+void decodeRle(ByteSource& source, const BmpLayout& l, const Palette& palette, Picture& picture) {
+    const bool four = l.compression == BmpCompression::Rle4;
+    std::uint64_t p = l.dataAt;
     const std::int64_t w = l.width;
     std::int64_t x = 0;
     std::int64_t row = 0;
@@ -340,16 +521,19 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
     auto inside = [&](unsigned count) {
         return x < w ? static_cast<unsigned>(std::min<std::int64_t>(count, w - x)) : 0u;
     };
-    auto need = [&](std::size_t n) {
-        if (end - p < n) {
-            invalid();
+    auto take = [&](std::size_t n) {
+        const std::string_view bytes = source.read(p, n);
+        if (bytes.size() < n) {
+            invalid("run-length data ends at byte " + std::to_string(p + bytes.size()) + " in row " +
+                    std::to_string(row) + " of " + std::to_string(l.height));
         }
+        p += n;
+        return reinterpret_cast<const unsigned char*>(bytes.data());
     };
     while (row < l.height) {
-        need(2);
-        const unsigned count = b[p];
-        const unsigned value = b[p + 1];
-        p += 2;
+        const unsigned char* code = take(2);
+        const unsigned count = code[0];
+        const unsigned value = code[1];
         if (count > 0) {
             for (unsigned i = 0, n = inside(count); i < n; ++i) {
                 put(x + i, four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
@@ -361,55 +545,84 @@ void decodeRle(std::string_view file, const Layout& l, Picture& picture) {
         } else if (value == 1) {
             return;
         } else if (value == 2) {
-            need(2);
-            x += b[p];
-            row += b[p + 1];
-            p += 2;
+            const unsigned char* move = take(2);
+            x += move[0];
+            row += move[1];
         } else {
             const std::size_t bytes = four ? (value + 1) / 2 : value;
-            need(bytes);
+            const unsigned char* b = take(bytes);
             for (unsigned i = 0, n = inside(value); i < n; ++i) {
-                put(x + i, four ? (i % 2 == 0 ? b[p + i / 2] >> 4 : b[p + i / 2] & 0x0F) : b[p + i]);
+                put(x + i, four ? (i % 2 == 0 ? b[i / 2] >> 4 : b[i / 2] & 0x0F) : b[i]);
             }
             x += value;
-            p += std::min(end - p, bytes + bytes % 2);
+            // The padding byte; a stream cut right there ends at the next code's read.
+            p += bytes % 2;
         }
     }
 }
 
-}  // namespace
-
-Picture decodeBmp(std::string_view file) {
-    const Layout layout = readLayout(file);
+Picture decodePixels(ByteSource& source, const BmpLayout& layout, const Palette& palette) {
     Picture picture;
     picture.width = layout.width;
     picture.height = layout.height;
     const std::size_t count =
         static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height);
     switch (layout.compression) {
-        case Compression::Rle8:
-        case Compression::Rle4:
+        case BmpCompression::Rle8:
+        case BmpCompression::Rle4:
             // What the stream skips or never reaches is black.
             picture.pixels.assign(count, kOpaque);
-            decodeRle(file, layout, picture);
-            break;
+            decodeRle(source, layout, palette, picture);
+            return picture;
         default:
             picture.pixels.resize(count);
             switch (layout.depth) {
                 case 16:
-                    decode16(file, layout, picture);
+                    decode16(source, layout, picture);
                     break;
                 case 24:
-                    decode24(file, layout, picture);
+                    decode24(source, layout, picture);
                     break;
                 case 32:
-                    decode32(file, layout, picture);
+                    decode32(source, layout, picture);
                     break;
                 default:
-                    decodeIndexed(file, layout, picture);
+                    decodeIndexed(source, layout, palette, picture);
             }
     }
+    if (layout.masks[3] != 0) {
+        applyAlpha(picture);
+    }
     return picture;
+}
+
+Picture decode(ByteSource& source, std::uint64_t fileSize) {
+    const std::string_view head = source.read(0, kBmpHeadBytes);
+    const BmpLayout layout = parseBmpLayout(head, fileSize);
+    // Taken before the pixels are read: the source may reuse the bytes `head` points to.
+    const Palette palette = readPalette(head, layout);
+    try {
+        return decodePixels(source, layout, palette);
+    } catch (const std::bad_alloc&) {
+        invalid("not enough memory for " + std::to_string(layout.width) + " x " +
+                std::to_string(layout.height) + " pixels");
+    }
+}
+
+}  // namespace
+
+BmpLayout readBmpLayout(int fd, const std::string& shownPath) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        fail(msg::kCannotOpen, shownPath);
+    }
+    FileSource source(fd, static_cast<std::uint64_t>(st.st_size), shownPath);
+    return parseBmpLayout(source.read(0, kBmpHeadBytes), static_cast<std::uint64_t>(st.st_size));
+}
+
+Picture decodeBmp(std::string_view file) {
+    MemorySource source(file);
+    return decode(source, file.size());
 }
 
 Picture loadBmpFile(const std::string& path, const std::string& shownPath) {
@@ -418,31 +631,8 @@ Picture loadBmpFile(const std::string& path, const std::string& shownPath) {
     if (fd.get() < 0) {
         fail(msg::kCannotOpen, shownPath);
     }
-    // One buffer the size the file claims, filled by read(): the only copy before decoding. A file that
-    // grows meanwhile is read to its end all the same.
-    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == capacity) {
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-            std::memcpy(larger.get(), buffer.get(), filled);
-            buffer = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t n = ::read(fd.get(), buffer.get() + filled, capacity - filled);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            fail(msg::kCannotOpen, shownPath);
-        }
-        if (n == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-    return decodeBmp(std::string_view(buffer.get(), filled));
+    FileSource source(fd.get(), static_cast<std::uint64_t>(st.st_size), shownPath);
+    return decode(source, static_cast<std::uint64_t>(st.st_size));
 }
 
 }  // namespace rimok

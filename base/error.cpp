@@ -2,6 +2,11 @@
 
 namespace rimok {
 
+std::string_view reasonOf(const std::exception& failure) {
+    const auto* error = dynamic_cast<const RimokError*>(&failure);
+    return error ? std::string_view(error->reason()) : std::string_view();
+}
+
 std::string formatMessage(std::string_view pattern, std::string_view argument) {
     std::string out(pattern);
     if (const auto at = out.find("%s"); at != std::string::npos) {
@@ -16,6 +21,10 @@ void fail(std::string_view pattern, std::string_view argument) {
 
 void fail(std::string_view message) {
     throw RimokError(std::string(message));
+}
+
+void failBecause(std::string_view message, std::string reason) {
+    throw RimokError(std::string(message), std::move(reason));
 }
 
 }  // namespace rimok

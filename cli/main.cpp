@@ -199,6 +199,9 @@ int main(int argc, char** argv) {
     try {
         return render(options);
     } catch (const std::exception& e) {
+        if (const std::string_view reason = reasonOf(e); !reason.empty()) {
+            reportOnStderr(reason);
+        }
         reportOnStderr(std::string(e.what()) + "。");
     } catch (...) {
         reportOnStderr("unknown error。");

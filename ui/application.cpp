@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 #include "adapters/qt/platform_choice.h"
 #include "base/error.h"
@@ -23,8 +24,8 @@ int& choosePlatform(int& argc) {
 
 // The same text on stderr, for whoever started the program from a terminal or a script (an
 // unattended run at login leaves no one to read the box).
-void reportOnStderr(const char* message) {
-    std::fprintf(stderr, "rimok: %s\n", message);
+void reportOnStderr(std::string_view message) {
+    std::fprintf(stderr, "rimok: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
 }  // namespace
@@ -46,6 +47,11 @@ void ReportCurrentException() {
     try {
         throw;
     } catch (const std::exception& e) {
+        // The developer's reason goes to stderr only, before the message: the box says what the user
+        // can act on.
+        if (const std::string_view reason = reasonOf(e); !reason.empty()) {
+            reportOnStderr(reason);
+        }
         reportOnStderr(e.what());
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -4,13 +4,16 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -34,10 +37,15 @@ struct BmpFile {
     std::uint16_t depth = 24;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
-    std::vector<std::uint32_t> masks;     // written right after the header when not empty
+    // Written right after a 40-byte header when not empty; a longer header holds up to four (red,
+    // green, blue, alpha) in its own fields.
+    std::vector<std::uint32_t> masks;
     std::vector<std::uint32_t> palette;   // 0x00RRGGBB; 4 bytes an entry, 3 with the 12-byte header
     std::string pixels;                   // the pixel data exactly as stored
     std::optional<std::uint32_t> offset;  // the field only: the pixels always follow the palette
+    // Words written over a longer header's later fields, at offsets from the header's start: colour
+    // space, profile, whatever a test wants there.
+    std::vector<std::pair<std::size_t, std::uint32_t>> headerWords;
 
     std::string build() const {
         std::string out;
@@ -50,7 +58,9 @@ struct BmpFile {
             put16(v >> 16);
         };
         const std::size_t entry = headerSize == 12 ? 3 : 4;
-        const std::size_t at = 14 + headerSize + masks.size() * 4 + palette.size() * entry;
+        const bool masksInHeader = headerSize > 40;
+        const std::size_t at =
+            14 + headerSize + (masksInHeader ? 0 : masks.size() * 4) + palette.size() * entry;
         const std::uint32_t dataAt = offset.value_or(static_cast<std::uint32_t>(at));
         out += "BM";
         put32(static_cast<std::uint32_t>(at + pixels.size()));
@@ -74,11 +84,25 @@ struct BmpFile {
             put32(colorsUsed);
             put32(0);
             if (headerSize > 40) {
-                out.append(headerSize - 40, '\0');
+                std::string rest(headerSize - 40, '\0');
+                auto poke = [&](std::size_t at, std::uint32_t v) {
+                    for (int i = 0; i < 4 && at + i < rest.size(); ++i) {
+                        rest[at + i] = static_cast<char>(v >> (8 * i));
+                    }
+                };
+                for (std::size_t i = 0; i < masks.size(); ++i) {
+                    poke(4 * i, masks[i]);
+                }
+                for (const auto& [at, v] : headerWords) {
+                    poke(at - 40, v);
+                }
+                out += rest;
             }
         }
-        for (auto m : masks) {
-            put32(m);
+        if (!masksInHeader) {
+            for (auto m : masks) {
+                put32(m);
+            }
         }
         for (auto c : palette) {
             put16(c);  // blue, green
@@ -130,6 +154,42 @@ inline std::string runOnSmallTmpfs(const std::string& mountPoint, std::size_t by
                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options.c_str()) != 0) {
                 throw std::runtime_error("cannot mount a tmpfs here");
+            }
+        },
+        fn);
+}
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so a limit on it cannot
+// be set in a sanitized build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+inline constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+#else
+inline constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+
+// A child that may map at most `extraBytes` beyond what it has at the start: an allocation past that
+// fails as on a machine without the memory, so a test sees what a reader really allocates.
+inline std::string runWithMemoryLimit(std::size_t extraBytes, const std::function<std::string()>& fn) {
+    return faults::runInChild(
+        [extraBytes] {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            std::size_t mappedKiB = 0;
+            while (std::getline(status, line)) {
+                if (line.rfind("VmSize:", 0) == 0) {
+                    mappedKiB = std::stoull(line.substr(7));
+                }
+            }
+            const rlim_t bytes = mappedKiB * 1024 + extraBytes;
+            const rlimit limit{bytes, bytes};
+            if (mappedKiB == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+                throw std::runtime_error("cannot limit the address space");
             }
         },
         fn);

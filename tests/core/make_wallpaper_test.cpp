@@ -151,11 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingBitmap", "gone.bmp", std::nullopt, msg::kCannotOpen, true, ""},
         FailureCase{"FolderNamedLikeABitmap", "folder.bmp/", std::nullopt, msg::kCannotOpen, true, ""},
         FailureCase{"NotABitmapInside", "bad.bmp", "BM but nothing more", msg::kInvalidBitmap, false, ""},
-        FailureCase{"V5Header", "v5.Bmp",
+        FailureCase{"V5HeaderMasksOverlap", "v5.Bmp",
                     [] {
                         BmpFile f;
                         f.headerSize = 124;
-                        f.pixels = packRows(24, {{0}});
+                        f.depth = 32;
+                        f.compression = 3;
+                        f.masks = {0xFF0000, 0xFFFF00, 0xFF};
+                        f.pixels = packRows(32, {{0}});
                         return f.build();
                     }(),
                     msg::kInvalidBitmap, false, ""}),

@@ -119,6 +119,16 @@ run -- --ini "$no_ini" --base "$work/pics/sea.bmp" --date 1996-01-15
 check "without --out the picture goes beside the base picture" [ "$rc" = 0 -a -z "$out$err" -a -f "$work/pics/RIMOK00.BMP" ]
 check "it has the base picture's size" [ "$(identify -format '%wx%h' "$work/pics/RIMOK00.BMP" 2>/dev/null)" = 800x600 ]
 
+# The BMP that "convert photo.jpg photo.bmp" writes (a 124-byte header) makes the same picture as the
+# 40-byte form of the same pixels, with and without an alpha channel.
+"$CONVERT" -size 640x480 xc:'#102030' "$work/pics/dark-v5.bmp"
+"$CONVERT" -size 640x480 xc:'#102030' -alpha set "$work/pics/dark-v5-alpha.bmp"
+for form in dark-v5 dark-v5-alpha; do
+    run -- --ini "$no_ini" --base "$work/pics/$form.bmp" --out "$work/$form-out.bmp" --date 1996-01-15
+    check "$form: success" [ "$rc" = 0 -a -z "$err" ]
+    check "$form: the same picture as from the 40-byte form" cmp -s "$work/$form-out.bmp" "$work/out.bmp"
+done
+
 run -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/far.bmp" --screen 1600x1200 --print-layout
 check "--screen: the strip is placed for that screen" grep -q '^screen=1600x1200 ' "$work/stdout"
 check "--screen: a strip beyond the picture leaves it as it was" [ "$rc" = 0 -a "$(pixels_differing "$work/far.bmp" "$work/pics/dark.bmp")" = 0 ]
@@ -152,6 +162,11 @@ expect_error "an icon as base picture" "ビットマップを持っている時�
 expect_error "a broken bitmap" "ビットマップイメージが不正です" \
     -- --ini "$no_ini" --base "$work/pics/broken.bmp" --out "$work/e2.bmp"
 check "no picture written on a base picture error" [ ! -e "$work/e2.bmp" ]
+cp "$RIMOK_SOURCE_DIR/tests/fixtures/malformed/header-size-20.bmp" "$work/pics/h20.bmp"
+expect_error "a bitmap with an unknown header" "ビットマップイメージが不正です" \
+    -- --ini "$no_ini" --base "$work/pics/h20.bmp" --out "$work/e2.bmp"
+check "a refused bitmap: the reason on stderr before the message" \
+    [ "$(head -n 1 "$work/stderr")" = "rimok-render: header size 20 not supported" ]
 expect_error "a base path with no code page 932 form" \
     "パス $work/pics/😀.bmp にはシフトJISで書けない文字があるので使えません" \
     -- --ini "$no_ini" --base "$work/pics/😀.bmp" --out "$work/e2.bmp"

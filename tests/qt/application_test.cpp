@@ -4,6 +4,7 @@
 #include "adapters/qt/platform_choice.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,11 +12,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
+#include "base/bmp.h"
 #include "base/error.h"
 #include "tests/qt/qt_app_for_tests.h"
 #include "ui/message_box.h"
@@ -138,6 +142,40 @@ TEST_F(Boxes, TheMessageDialogHasNoIconAndTheProgramsNameAsTitle) {
     EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen->buttons, 1);
     expectCentred(seen->frame);
+}
+
+// What the process writes to its standard error while `action` runs, through a real file.
+std::string stderrOf(const std::function<void()>& action) {
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    const int saved = ::dup(2);
+    ::dup2(::fileno(capture), 2);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(capture);
+    return text;
+}
+
+// A refused picture: the box gives the user's message only, stderr the reason first and then the
+// message, for whoever reads the terminal or the session's log.
+TEST_F(Boxes, ARefusalsReasonGoesToStderrOnly) {
+    const std::string fixture = std::string(RIMOK_FIXTURES_DIR) + "/malformed/header-size-20.bmp";
+    std::optional<SeenBox> seen;
+    const std::string err =
+        stderrOf([&] { seen = boxShownBy([&] { Guarded([&] { loadBmpFile(fixture, fixture); }); }); });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, QStringLiteral("ビットマップイメージが不正です。"));
+    // Qt's own notes may follow.
+    const std::string expected =
+        "rimok: header size 20 not supported\nrimok: ビットマップイメージが不正です\n";
+    EXPECT_EQ(err.substr(0, expected.size()), expected) << err;
 }
 
 TEST_F(Boxes, GuardedReportsAndSaysSo) {
