@@ -80,8 +80,8 @@ class MemorySource : public ByteSource {
 // followed, one that shrinks gives short reads, which the decoders refuse.
 class FileSource : public ByteSource {
   public:
-    FileSource(int fd, std::uint64_t size, const std::string& shownPath)
-        : fd_(fd), size_(size), shownPath_(shownPath) {}
+    FileSource(int fd, std::uint64_t size, const std::string& shownPath, std::size_t readAhead = kReadAhead)
+        : fd_(fd), size_(size), shownPath_(shownPath), readAhead_(readAhead) {}
 
     std::string_view read(std::uint64_t offset, std::size_t n) override {
         if (offset >= size_) {
@@ -90,7 +90,7 @@ class FileSource : public ByteSource {
         n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
         if (offset < at_ || offset + n > at_ + filled_) {
             fill(offset,
-                 static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kReadAhead), size_ - offset)));
+                 static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, readAhead_), size_ - offset)));
         }
         return {buffer_.get() + (offset - at_), std::min<std::size_t>(n, filled_ - (offset - at_))};
     }
@@ -123,6 +123,7 @@ class FileSource : public ByteSource {
     int fd_;
     std::uint64_t size_;
     const std::string& shownPath_;
+    std::size_t readAhead_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::uint64_t at_ = 0;
@@ -616,7 +617,8 @@ BmpLayout readBmpLayout(int fd, const std::string& shownPath) {
     if (::fstat(fd, &st) != 0) {
         fail(msg::kCannotOpen, shownPath);
     }
-    FileSource source(fd, static_cast<std::uint64_t>(st.st_size), shownPath);
+    // Only the headers: whoever asks reads the rows in their own way.
+    FileSource source(fd, static_cast<std::uint64_t>(st.st_size), shownPath, kBmpHeadBytes);
     return parseBmpLayout(source.read(0, kBmpHeadBytes), static_cast<std::uint64_t>(st.st_size));
 }
 

@@ -606,6 +606,51 @@ TEST_F(FromImageMagick, TheLongerHeadersAsItDecodesThem) {
     }
 }
 
+// Files GIMP exported (see the fixtures' README), against the picture they were made from: exact where
+// the channels have 8 bits, within half a step where GIMP had fewer, and composited over black where
+// the picture has alpha. A 1-bit alpha is checked where the picture is fully clear or fully opaque.
+TEST(FromGimp, ItsExportsShowThePictureTheyWereMadeFrom) {
+    constexpr int kW = 37, kH = 23;
+    enum class Alpha { None, Full, OneBit };
+    const struct {
+        const char* name;
+        int headerSize;
+        Alpha alpha;
+        int tolerance;
+    } files[] = {
+        {"v5-rgb888-default.bmp", 124, Alpha::None, 0},
+        {"v5-argb8888-default.bmp", 124, Alpha::Full, 0},
+        {"v3-xrgb8888.bmp", 56, Alpha::None, 0},
+        {"v3-argb8888.bmp", 56, Alpha::Full, 0},
+        {"v3-rgb565.bmp", 56, Alpha::None, 255 / 31 / 2 + 1},
+        {"v3-argb1555.bmp", 56, Alpha::OneBit, 255 / 31 / 2 + 1},
+    };
+    for (const auto& file : files) {
+        const std::string path = std::string(RIMOK_FIXTURES_DIR) + "/gimp/" + file.name;
+        EXPECT_EQ(static_cast<unsigned char>(fileBytes(path)[14]), file.headerSize) << file.name;
+        const Picture picture = loadBmpFile(path, path);
+        ASSERT_EQ(picture.width, kW) << file.name;
+        ASSERT_EQ(picture.height, kH) << file.name;
+        int largest = 0;
+        for (int y = 0; y < kH; ++y) {
+            const int a = y < 3 ? 0 : y >= kH - 3 ? 255 : -1;
+            if (file.alpha == Alpha::OneBit && a < 0) {
+                continue;
+            }
+            for (int x = 0; x < kW; ++x) {
+                const int made[] = {x * 7 % 256, (255 - y * 11) % 256, x * y * 3 % 256};
+                const int alpha = file.alpha == Alpha::None ? 255 : a >= 0 ? a : (x * 7 + y * 13) % 256;
+                std::uint32_t expected = 0xFF000000u;
+                for (int c = 0; c < 3; ++c) {
+                    expected |= static_cast<std::uint32_t>((made[c] * alpha + 127) / 255) << (16 - 8 * c);
+                }
+                largest = std::max(largest, largestChannelDifference({picture.at(x, y)}, {expected}));
+            }
+        }
+        EXPECT_LE(largest, file.tolerance) << file.name;
+    }
+}
+
 TEST(LoadBmpFile, CannotOpenNamesTheShownPath) {
     ScratchFolder dir;
     const std::string shown = "/shown/SEA.BMP";
