@@ -98,6 +98,9 @@ class FileSource : public ByteSource {
   private:
     void fill(std::uint64_t offset, std::size_t want) {
         if (capacity_ < want) {
+            // Emptied first, so that a failed allocation leaves no stale view behind.
+            filled_ = 0;
+            capacity_ = 0;
             buffer_.reset();
             buffer_ = std::make_unique_for_overwrite<char[]>(want);
             capacity_ = want;
@@ -111,7 +114,9 @@ class FileSource : public ByteSource {
                 continue;
             }
             if (n < 0) {
-                fail(msg::kCannotOpen, shownPath_);
+                failBecause(
+                    formatMessage(msg::kCannotOpen, shownPath_),
+                    "reading at byte " + std::to_string(offset + filled_) + ": " + std::strerror(errno));
             }
             if (n == 0) {
                 break;
@@ -631,7 +636,8 @@ Picture loadBmpFile(const std::string& path, const std::string& shownPath) {
     struct stat st {};
     const FileDescriptor fd(openRegularFile(path, &st));
     if (fd.get() < 0) {
-        fail(msg::kCannotOpen, shownPath);
+        failBecause(formatMessage(msg::kCannotOpen, shownPath),
+                    errno == EINVAL ? "not a regular file" : std::strerror(errno));
     }
     FileSource source(fd.get(), static_cast<std::uint64_t>(st.st_size), shownPath);
     return decode(source, static_cast<std::uint64_t>(st.st_size));

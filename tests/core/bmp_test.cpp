@@ -660,6 +660,8 @@ TEST(LoadBmpFile, CannotOpenNamesTheShownPath) {
     writeFileBytes(dir / "locked.bmp", variant([](BmpFile&) {}));
     ::chmod((dir / "locked.bmp").c_str(), 0);
     EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "missing.bmp", shown); }), expected);
+    EXPECT_EQ(reasonGiven([&] { loadBmpFile(dir / "missing.bmp", shown); }), "No such file or directory");
+    EXPECT_EQ(reasonGiven([&] { loadBmpFile(dir / "folder.bmp", shown); }), "not a regular file");
     EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "folder.bmp", shown); }), expected);
     // A FIFO must neither hang the open nor be read.
     EXPECT_EQ(messageOf([&] { loadBmpFile(dir / "fifo.bmp", shown); }), expected);
@@ -720,6 +722,79 @@ TEST(LoadBmpFile, AHugeFileIsReadOnlyAsFarAsItsHeadersClaim) {
         EXPECT_EQ(runWithMemoryLimit(256u << 20, [&] { return outcomeOfLoading(path); }), c.expected)
             << c.name;
         std::filesystem::remove(path);
+    }
+}
+
+// A file is read a megabyte at a time; pictures whose rows and run-length codes cross those pieces
+// decode as the same bytes do in memory.
+TEST(LoadBmpFile, ReadingInPiecesGivesThePicturesOfTheWholeFile) {
+    ScratchFolder dir;
+    // Literal runs of 255 and single-pixel runs: codes of every length fall across each boundary.
+    std::string rle8;
+    std::string rle4;
+    for (int row = 0; row < 1200; ++row) {
+        for (int run = 0; run < 8; ++run) {
+            rle8 += std::string("\x00\xFF", 2);
+            rle4 += std::string("\x00\xFF", 2);
+            for (int i = 0; i < 255; ++i) {
+                rle8 += static_cast<char>((row + run * i) % 16);
+            }
+            rle8 += '\0';
+            for (int i = 0; i < 128; ++i) {
+                rle4 += static_cast<char>(row * 7 + i);
+            }
+            rle8 += std::string("\x01\x05", 2);
+            rle4 += std::string("\x03\x5A", 2);
+        }
+        rle8 += std::string("\x00\x00", 2);
+        rle4 += std::string("\x00\x00", 2);
+    }
+    std::vector<std::vector<std::uint32_t>> rows(700, std::vector<std::uint32_t>(1001));
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < rows[y].size(); ++x) {
+            rows[y][x] = static_cast<std::uint32_t>(x * 2654435761u + y * 40503u);
+        }
+    }
+    auto masked = [&](std::uint32_t mask) {
+        auto r = rows;
+        for (auto& row : r) {
+            for (auto& v : row) {
+                v &= mask;
+            }
+        }
+        return r;
+    };
+    const struct {
+        const char* name;
+        BmpFile file;
+    } cases[] = {
+        {"rle8", indexed(40, 8, 2048, 1200, greys(16), rle8, 1)},
+        {"rle4", indexed(124, 4, 2048, 1200, greys(16), rle4, 2)},
+        {"24 bits, odd width", direct(24, 1001, 700, packRows(24, masked(0xFFFFFF)))},
+        {"alpha at 16 bits, top-down",
+         longer(124, 16, 1001, -700, packRows(16, masked(0xFFFF)), {0x7C00, 0x03E0, 0x001F, 0x8000})},
+        {"alpha at 32 bits",
+         longer(56, 32, 1001, 700, packRows(32, rows), {0xFF0000, 0xFF00, 0xFF, 0xFF000000})},
+        {"one bit", indexed(40, 1, 12000, 800, {0x102030, 0xF0E0D0},
+                            [] {
+                                std::vector<std::vector<std::uint32_t>> bits(
+                                    800, std::vector<std::uint32_t>(12000));
+                                for (std::size_t y = 0; y < bits.size(); ++y) {
+                                    for (std::size_t x = 0; x < bits[y].size(); ++x) {
+                                        bits[y][x] = (x * 7 + y * 3) % 5 < 2;
+                                    }
+                                }
+                                return packRows(1, bits);
+                            }())},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = c.file.build();
+        ASSERT_GT(bytes.size(), std::size_t{1} << 20) << c.name;
+        writeFileBytes(dir / "big.bmp", bytes);
+        const Picture fromFile = loadBmpFile(dir / "big.bmp", "big.bmp");
+        const Picture inMemory = decodeBmp(bytes);
+        EXPECT_EQ(fromFile.width, inMemory.width) << c.name;
+        EXPECT_TRUE(fromFile.pixels == inMemory.pixels) << c.name;
     }
 }
 
