@@ -6,6 +6,7 @@
 #include "adapters/desktop/desktop.h"
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_picture_reader.h"
 #include "adapters/qt/qt_screen.h"
 #include "core/maker/installer.h"
 #include "core/settings/starting_settings.h"
@@ -23,10 +24,12 @@ void PrepareWorld() {
     // These live as long as the program.
     static std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
     static QtScreen screen;
+    static const QtPictureReader pictureReader;
 
     World world = worldFromEnvironment();
     world.installer = installer.get();
     world.screen = &screen;
+    world.pictureReader = &pictureReader;
     world.canvasFor = qtCanvasFactory(screen.pixelsPerInch());
     StartProgram(std::move(world));
 }

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rimok {
@@ -25,5 +27,9 @@ class FileDescriptor {
 // refused with errno EINVAL, so that errno still tells a missing file (ENOENT) from one that is there.
 // Returns -1 on failure.
 int openRegularFile(const std::string& path, struct stat* status = nullptr);
+
+// Reads the regular file at `path` whole, when it holds at most `maxBytes`. Empty when it cannot be
+// opened or read; errno then tells why (EFBIG: larger than `maxBytes`).
+std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes);
 
 }  // namespace rimok

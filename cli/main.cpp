@@ -16,6 +16,7 @@
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/platform_choice.h"
 #include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_picture_reader.h"
 #include "adapters/qt/qt_screen.h"
 #include "base/error.h"
 #include "base/messages.h"
@@ -39,7 +40,8 @@ constexpr char kVersion[] = RIMOK_VERSION;
 constexpr int kHeadlessPixelsPerInch = 96;
 
 // Without a display the strip is placed for a screen as large as the base picture, whose size is
-// known only once the picture is loaded; the strip asks for the size after that.
+// known only once the picture is loaded; the fitting and the strip ask for the size after that, so the
+// picture is used as it is.
 class BasePictureScreen : public Screen {
   public:
     int width() const override { return WorkingPicture().width; }
@@ -71,11 +73,14 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
-// The sizes the strip's layout starts from, measured in the drawing font, then each day as drawn.
+// The sizes the strip's layout starts from, measured in the drawing font, and the base picture's size
+// before and after it was fitted to the screen; then each day as drawn.
 void printLayout(RecordingCanvas& canvas, const Screen& screen) {
     std::cout << "screen=" << screen.width() << 'x' << screen.height()
               << " halfwidth=" << canvas.textWidth("29") / 2 << " halfheight=" << canvas.textHeight("9") / 2
-              << " height=" << canvas.textHeight("9") << '\n';
+              << " height=" << canvas.textHeight("9") << " picture=" << BasePictureSize().width << 'x'
+              << BasePictureSize().height << " fitted=" << WorkingPicture().width << 'x'
+              << WorkingPicture().height << '\n';
     for (const DrawnText& day : canvas.drawn()) {
         std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
                   << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
@@ -121,7 +126,9 @@ int render(const RenderOptions& options) {
     if (options.ini) {
         world.iniOverride = *options.ini;
     }
+    const QtPictureReader pictureReader;
     world.screen = screen.get();
+    world.pictureReader = &pictureReader;
     world.canvasFor = [&options, &recorder, drawing = qtCanvasFactory(ppi)](Picture& picture) {
         std::unique_ptr<Canvas> canvas = drawing(picture);
         if (options.printLayout) {

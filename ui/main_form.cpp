@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 #include <cstdlib>
@@ -518,7 +519,14 @@ void TMainForm::FontSpeedButtonClick() {
 
 void TMainForm::OrgSpeedButtonClick() {
     OpenDialog1->setWindowTitle(utf8("日付を書き込む壁紙を選んでください"));
-    OpenDialog1->setNameFilter(QStringLiteral("BMP Files (*.BMP)"));
+    // First every picture that loads, chosen as the dialog opens; then BMP alone, as it always was.
+    QStringList patterns;
+    for (const Text& extension : ReadablePictureExtensions()) {
+        patterns.push_back(QStringLiteral("*.") + QString::fromStdString(extension.bytes()));
+    }
+    const QString allPictures = QStringLiteral("Picture Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+    OpenDialog1->setNameFilters({allPictures, QStringLiteral("BMP Files (*.BMP)")});
+    OpenDialog1->selectNameFilter(allPictures);
     // The dialog starts from its previous choice: that file's folder, with the file selected. Qt's
     // dialog keeps only the folder it last showed, not the one of a path typed into it.
     if (!lastChosenFile_.isEmpty()) {

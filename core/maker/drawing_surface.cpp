@@ -6,11 +6,16 @@ namespace rimok {
 
 namespace {
 Picture workingPicture;
+PictureSize basePictureSize;
 std::unique_ptr<Canvas> drawingSurface;
 }  // namespace
 
 Picture& WorkingPicture() {
     return workingPicture;
+}
+
+PictureSize& BasePictureSize() {
+    return basePictureSize;
 }
 
 Canvas& DrawingSurface() {

@@ -10,6 +10,15 @@ namespace rimok {
 
 Picture& WorkingPicture();
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The base picture's own size, before it was fitted to the screen: set by every make once the base
+// picture is loaded.
+PictureSize& BasePictureSize();
+
 // The surface the strip routines draw on; throws std::logic_error when none is set.
 Canvas& DrawingSurface();
 void SetDrawingSurface(std::unique_ptr<Canvas> canvas);

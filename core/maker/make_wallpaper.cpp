@@ -1,11 +1,20 @@
 #include "core/maker/make_wallpaper.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+
 #include "base/bmp.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
 #include "core/maker/drawing_surface.h"
+#include "core/maker/fit_to_screen.h"
 #include "core/maker/install_wallpaper.h"
+#include "core/maker/picture_reader.h"
+#include "core/maker/screen.h"
 #include "core/maker/strip.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
@@ -31,10 +40,30 @@ void ReplaceWorkingPicture(Picture picture) {
     WorkingPicture() = std::move(picture);
 }
 
+// A compressed picture file is never larger than the pixels it holds at their widest (16-bit RGBA):
+// a larger file is no picture the reader would take, and is not read into memory.
+constexpr std::uint64_t kMaxCompressedPictureBytes = kMaxBmpPixels * 8;
+
+// PNG, JPEG and WebP go to the world's picture reader; the file is read here, so that it opens and
+// fails to open exactly as a BMP does.
+Picture loadThroughReader(const PictureReader& reader, const std::string& path, const std::string& shown) {
+    std::optional<std::string> file = readRegularFile(path, kMaxCompressedPictureBytes);
+    if (!file) {
+        if (errno == EFBIG) {
+            std::cerr << "rimok: " << shown << ": larger than any picture of at most " << kMaxBmpPixels
+                      << " pixels\n";
+            fail(msg::kInvalidBitmap);
+        }
+        fail(msg::kCannotOpen, shown);
+    }
+    return reader.decode(*file);
+}
+
 PictureKind LoadBasePicture() {
     const Text extension = PictureExtension(Settings.OrgPath);
     const std::string path = diskPath(Settings.OrgPath);
     const std::string shown = toUtf8(Settings.OrgPath);
+    const PictureReader* reader = TheWorld().pictureReader;
     // A failed load leaves the working picture as it was; a successful one replaces it.
     if (extension == Text("BMP")) {
         ReplaceWorkingPicture(loadBmpFile(path, shown));
@@ -45,7 +74,25 @@ PictureKind LoadBasePicture() {
         ReplaceWorkingPicture(Picture{});
         return PictureKind::IconOrMetafile;
     }
+    if (reader && !extension.empty() && std::ranges::count(reader->extensions(), extension) > 0) {
+        ReplaceWorkingPicture(loadThroughReader(*reader, path, shown));
+        return PictureKind::Bitmap;
+    }
     fail(msg::kUnknownExtension, toUtf8(extension));
+}
+
+// The strip is placed for the screen, so the picture is first made the screen's size. A screen that
+// reports no size (none known) leaves the picture as it is.
+void FitWorkingPictureToScreen() {
+    Picture& picture = WorkingPicture();
+    BasePictureSize() = {picture.width, picture.height};
+    const Screen* screen = TheWorld().screen;
+    if (!screen || screen->width() <= 0 || screen->height() <= 0 || picture.pixels.empty()) {
+        return;
+    }
+    if (picture.width != screen->width() || picture.height != screen->height()) {
+        ReplaceWorkingPicture(FitToScreen(picture, screen->width(), screen->height()));
+    }
 }
 
 void PrepareDrawingSurface(PictureKind kind) {
@@ -66,7 +113,7 @@ Text PictureExtension(const Text& path) {
     const std::string_view bytes = path.view();
     const std::size_t nameStart = folderPartLength(bytes);
     const auto dot = bytes.rfind('.');
-    if (dot == std::string_view::npos || dot < nameStart || bytes.size() - dot - 1 > 3) {
+    if (dot == std::string_view::npos || dot < nameStart || bytes.size() - dot - 1 > 4) {
         return Text();
     }
     std::string extension(bytes.substr(dot + 1));
@@ -78,7 +125,22 @@ Text PictureExtension(const Text& path) {
             extension[i] = static_cast<char>(byte - 'a' + 'A');
         }
     }
+    // Four characters only for the two four-letter names of picture formats the reader takes; every
+    // other long extension reads as none, as it always has.
+    if (extension.size() == 4 && extension != "JPEG" && extension != "WEBP") {
+        return Text();
+    }
     return Text(extension);
+}
+
+std::vector<Text> ReadablePictureExtensions() {
+    std::vector<Text> extensions{Text("BMP")};
+    if (const PictureReader* reader = TheWorld().pictureReader) {
+        for (const Text& extension : reader->extensions()) {
+            extensions.push_back(extension);
+        }
+    }
+    return extensions;
 }
 
 Text WallpaperPath() {
@@ -91,7 +153,9 @@ Text WallpaperPath() {
 }
 
 SavedPicture MakePicture(const std::optional<std::string>& outPath) {
-    PrepareDrawingSurface(LoadBasePicture());
+    const PictureKind kind = LoadBasePicture();
+    FitWorkingPictureToScreen();
+    PrepareDrawingSurface(kind);
     DrawStrip();
     // The path beside the base picture is made only now, so that a failure to load or draw is the one
     // reported when both would fail.

@@ -2,13 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 
 namespace rimok {
 
-// Loads the base picture, draws the day strip, saves RIMOK00.BMP beside the base picture, installs it
-// as the wallpaper and writes the settings file. Throws RimokError with the system's message on failure.
+// Loads the base picture, fits it to the screen (when its size differs), draws the day strip, saves
+// RIMOK00.BMP beside the base picture, installs it as the wallpaper and writes the settings file. Throws
+// RimokError with the system's message on failure.
 void MakeWallpaper();
 
 struct SavedPicture {
@@ -16,7 +18,7 @@ struct SavedPicture {
     std::string shownPath;  // as messages name it
 };
 
-// The steps up to the saved picture: load, draw, save to `outPath` (on disk) when given, else to
+// The steps up to the saved picture: load, fit, draw, save to `outPath` (on disk) when given, else to
 // WallpaperPath, in the order MakeWallpaper takes them.
 SavedPicture MakePicture(const std::optional<std::string>& outPath);
 
@@ -25,7 +27,11 @@ SavedPicture MakePicture(const std::optional<std::string>& outPath);
 Text WallpaperPath();
 
 // The upper-cased extension of a path as the picture loader sees it: the characters after the last
-// "." of the file name, provided there are at most three; empty otherwise.
+// "." of the file name, provided there are at most three, or they are JPEG or WEBP in any letter case;
+// empty otherwise.
 Text PictureExtension(const Text& path);
+
+// The extensions of the base pictures that load: BMP, then those of the world's picture reader.
+std::vector<Text> ReadablePictureExtensions();
 
 }  // namespace rimok

@@ -14,6 +14,7 @@
 namespace rimok {
 
 class Canvas;
+class PictureReader;
 class Screen;
 class WallpaperInstaller;
 
@@ -26,6 +27,8 @@ struct World {
     Text dateSeparator = "/";
     Screen* screen = nullptr;
     WallpaperInstaller* installer = nullptr;
+    // Base pictures other than BMP; without one, only BMP is read.
+    const PictureReader* pictureReader = nullptr;
     // A drawing surface over the working picture.
     std::function<std::unique_ptr<Canvas>(Picture&)> canvasFor;
 };

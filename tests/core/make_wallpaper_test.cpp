@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "base/bmp.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "core/maker/canvas.h"
+#include "core/maker/drawing_surface.h"
 #include "core/maker/installer.h"
+#include "core/maker/picture_reader.h"
 #include "core/maker/screen.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
@@ -136,13 +140,16 @@ TEST_P(MakerFails, BeforeAnythingIsWritten) {
     EXPECT_TRUE(installer.paths.empty());
 }
 
-const std::string kBmp = base24(3, 2);
+// The screen's size: used as it is.
+const std::string kBmp = base24(64, 48);
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMessage, MakerFails,
     ::testing::Values(
         FailureCase{"EmptyOrgPath", "", std::nullopt, msg::kUnknownExtension, false, ""},
-        FailureCase{"FourCharacterExtension", "SEA.JPEG", kBmp, msg::kUnknownExtension, false, ""},
+        FailureCase{"FourCharacterExtension", "SEA.TIFF", kBmp, msg::kUnknownExtension, false, ""},
+        FailureCase{"LongerExtension", "SEA.BITMAP", kBmp, msg::kUnknownExtension, false, ""},
+        FailureCase{"JpegWithoutAPictureReader", "sea.jpeg", kBmp, msg::kUnknownExtension, false, "JPEG"},
         FailureCase{"OtherExtensionUpperCased", "sea.png", kBmp, msg::kUnknownExtension, false, "PNG"},
         FailureCase{"NoExtension", "SEA", kBmp, msg::kUnknownExtension, false, ""},
         FailureCase{"IconInLowerCase", "sea.ico", "icon bytes", msg::kNotABitmap, false, ""},
@@ -244,12 +251,12 @@ TEST_F(Maker, MakingTwiceGivesTheSameFile) {
 
 // The base picture is read whole before the output replaces it.
 TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
-    const std::string path = useBase("RIMOK00.BMP", base24(80, 60));
+    const std::string path = useBase("RIMOK00.BMP", base24(64, 48));
     for (int run = 0; run < 2; ++run) {
         MakeWallpaper();
         const Picture made = loadBmpFile(path, path);
-        EXPECT_EQ(made.width, 80);
-        EXPECT_EQ(made.height, 60);
+        EXPECT_EQ(made.width, 64);
+        EXPECT_EQ(made.height, 48);
     }
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"RIMOK.INI", "RIMOK00.BMP"}));
     EXPECT_EQ(installer.paths, (std::vector<std::string>{path, path}));
@@ -262,6 +269,79 @@ TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
     EXPECT_EQ(loadBmpFile(dir / "out.bmp", "").pixels, decodeBmp(kBmp).pixels);
     EXPECT_FALSE(std::filesystem::exists(dir / "RIMOK00.BMP"));
     EXPECT_TRUE(installer.paths.empty());
+}
+
+// Stands for the library's decoders, which the Qt tests try for real: a file whose bytes are "ok WxH"
+// decodes to a grey picture of that size; any other is refused as the real reader refuses.
+class FakePictureReader : public PictureReader {
+  public:
+    std::vector<Text> extensions() const override { return {Text("PNG"), Text("JPEG")}; }
+    Picture decode(std::string_view file) const override {
+        int w = 0, h = 0;
+        if (std::sscanf(std::string(file).c_str(), "ok %dx%d", &w, &h) != 2) {
+            fail(msg::kInvalidBitmap);
+        }
+        Picture picture;
+        picture.width = w;
+        picture.height = h;
+        picture.pixels.assign(static_cast<std::size_t>(w) * h, 0xFF404040u);
+        return picture;
+    }
+};
+
+class MakerWithReader : public Maker {
+  protected:
+    void SetUp() override {
+        Maker::SetUp();
+        MutableWorld().pictureReader = &reader;
+    }
+    FakePictureReader reader;
+};
+
+TEST_F(MakerWithReader, TheReadersExtensionsGoToItInAnyLetterCase) {
+    for (const char* name : {"a.png", "b.PNG", "c.Jpeg", "d.JPEG"}) {
+        useBase(name, "ok 64x48");
+        MakeWallpaper();
+        EXPECT_EQ(loadBmpFile(dir / "RIMOK00.BMP", "").width, 64) << name;
+    }
+    EXPECT_EQ(ReadablePictureExtensions(), (std::vector<Text>{Text("BMP"), Text("PNG"), Text("JPEG")}));
+    useBase("e.jpg", "ok 64x48");  // not among this reader's
+    EXPECT_EQ(messageOf(MakeWallpaper), formatMessage(msg::kUnknownExtension, "JPG"));
+    useBase("f.png", std::nullopt);
+    EXPECT_EQ(messageOf(MakeWallpaper), formatMessage(msg::kCannotOpen, dir / "f.png"));
+}
+
+// A refused picture changes nothing on disk: the last wallpaper and the settings file stay byte for
+// byte, and the desktop is not asked.
+TEST_F(MakerWithReader, ARefusedPictureLeavesTheOldFilesAsTheyWere) {
+    useBase("good.png", "ok 64x48");
+    MakeWallpaper();
+    const std::string wallpaper = fileBytes(dir / "RIMOK00.BMP");
+    const std::string settings = fileBytes(dir / "RIMOK.INI");
+    installer.paths.clear();
+    useBase("bad.png", "a text file renamed");
+    EXPECT_EQ(messageOf(MakeWallpaper), msg::kInvalidBitmap);
+    EXPECT_EQ(fileBytes(dir / "RIMOK00.BMP"), wallpaper);
+    EXPECT_EQ(fileBytes(dir / "RIMOK.INI"), settings);
+    EXPECT_TRUE(installer.paths.empty());
+}
+
+// A picture of another size is made the screen's size before the strip is drawn, so that the days
+// land where the screen shows them; the test's canvas marks each day's corner.
+TEST_F(MakerWithReader, APictureOfAnotherSizeIsFittedBeforeTheStrip) {
+    Settings.PrntPos = ppRight;
+    Settings.XSpace = 10;
+    Settings.YSpace = 2;
+    useBase("small.png", "ok 32x24");
+    MakeWallpaper();
+    const Picture made = loadBmpFile(dir / "RIMOK00.BMP", "");
+    ASSERT_EQ(made.width, 64);
+    ASSERT_EQ(made.height, 48);
+    EXPECT_EQ(BasePictureSize().width, 32);
+    EXPECT_EQ(BasePictureSize().height, 24);
+    // Day 1 at x = 64 - 16/2 - 10 = 46, y = 2: the fitted grey inverted there.
+    EXPECT_EQ(made.at(46, 2), 0xFFBFBFBFu);
+    EXPECT_EQ(made.at(45, 2), 0xFF404040u);
 }
 
 struct PathCase {
@@ -311,16 +391,18 @@ TEST_P(ExtensionOf, AsTheLoaderSeesIt) {
     EXPECT_EQ(PictureExtension(Text(GetParam().path)).bytes(), GetParam().extension);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtensionOf,
-                         ::testing::Values(ExtensionCase{"/a/sea.bmp", "BMP"},
-                                           ExtensionCase{"/a/SEA.BMP", "BMP"},
-                                           ExtensionCase{"/a/Sea.Ico", "ICO"},
-                                           ExtensionCase{"a.b.wmf", "WMF"}, ExtensionCase{"/a/SEA.JPEG", ""},
-                                           ExtensionCase{"/a/SEA.", ""}, ExtensionCase{"/a/SEA", ""},
-                                           ExtensionCase{"/a.bmp/SEA", ""}, ExtensionCase{"/a/.bmp", "BMP"},
-                                           ExtensionCase{"x.j", "J"},
-                                           // A double-byte character is kept as it is, never upper-cased.
-                                           ExtensionCase{"x.\x82\x61", "\x82\x61"}, ExtensionCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtensionOf,
+    ::testing::Values(ExtensionCase{"/a/sea.bmp", "BMP"}, ExtensionCase{"/a/SEA.BMP", "BMP"},
+                      ExtensionCase{"/a/Sea.Ico", "ICO"}, ExtensionCase{"a.b.wmf", "WMF"},
+                      ExtensionCase{"/a/SEA.JPEG", "JPEG"}, ExtensionCase{"/a/sea.jpeg", "JPEG"},
+                      ExtensionCase{"/a/x.WebP", "WEBP"}, ExtensionCase{"/a/x.jpg", "JPG"},
+                      ExtensionCase{"/a/x.tiff", ""}, ExtensionCase{"/a/x.jpeg2", ""},
+                      ExtensionCase{"/a/SEA.", ""}, ExtensionCase{"/a/SEA", ""},
+                      ExtensionCase{"/a.bmp/SEA", ""}, ExtensionCase{"/a/.bmp", "BMP"},
+                      ExtensionCase{"x.j", "J"},
+                      // A double-byte character is kept as it is, never upper-cased.
+                      ExtensionCase{"x.\x82\x61", "\x82\x61"}, ExtensionCase{"", ""}));
 
 }  // namespace
 }  // namespace rimok

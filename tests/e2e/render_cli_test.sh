@@ -97,7 +97,7 @@ CASES
 run -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/out.bmp" --date 1996-01-15 --print-layout
 check "default settings: success" [ "$rc" = 0 -a -z "$err" ]
 check "default settings: 32 lines, the header first" [ "$(wc -l <"$work/stdout")" = 32 ]
-check "no display: the screen is the base picture's size" grep -q '^screen=640x480 halfwidth=[0-9]* halfheight=[0-9]* height=[0-9]*$' "$work/stdout"
+check "no display: the screen is the base picture's size, nothing fitted" grep -q '^screen=640x480 halfwidth=[0-9]* halfheight=[0-9]* height=[0-9]* picture=640x480 fitted=640x480$' "$work/stdout"
 check "the picture is written, the base picture's size" [ "$(identify -format '%wx%h' "$work/out.bmp" 2>/dev/null)" = 640x480 ]
 check "the settings file is not written" [ ! -e "$no_ini" ]
 
@@ -131,7 +131,8 @@ done
 
 run -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/far.bmp" --screen 1600x1200 --print-layout
 check "--screen: the strip is placed for that screen" grep -q '^screen=1600x1200 ' "$work/stdout"
-check "--screen: a strip beyond the picture leaves it as it was" [ "$rc" = 0 -a "$(pixels_differing "$work/far.bmp" "$work/pics/dark.bmp")" = 0 ]
+check "--screen: the picture is fitted to it first" grep -q ' picture=640x480 fitted=1600x1200$' "$work/stdout"
+check "--screen: the wallpaper has the screen's size" [ "$rc" = 0 -a "$(identify -format '%wx%h' "$work/far.bmp" 2>/dev/null)" = 1600x1200 ]
 
 # --- errors ------------------------------------------------------------------------------------------
 
@@ -152,9 +153,11 @@ expect_error "missing base picture" "ファイル $work/pics/none.bmp は開け�
     -- --ini "$no_ini" --base "$work/pics/none.bmp" --out "$work/e1.bmp"
 check "missing base picture: nothing written" [ ! -e "$work/e1.bmp" ]
 expect_error "base picture with a four-letter extension" "拡張子 . の画像形式は処理できません" \
+    -- --ini "$no_ini" --base "$work/pics/sea.tiff" --out "$work/e2.bmp"
+expect_error "base picture with an unknown extension" "拡張子 .GIF の画像形式は処理できません" \
+    -- --ini "$no_ini" --base "$work/pics/sea.gif" --out "$work/e2.bmp"
+expect_error "a missing JPEG" "ファイル $work/pics/sea.jpeg は開けません" \
     -- --ini "$no_ini" --base "$work/pics/sea.jpeg" --out "$work/e2.bmp"
-expect_error "base picture with an unknown extension" "拡張子 .PNG の画像形式は処理できません" \
-    -- --ini "$no_ini" --base "$work/pics/sea.png" --out "$work/e2.bmp"
 expect_error "no base picture chosen" "拡張子 . の画像形式は処理できません" \
     -- --ini "$no_ini" --out "$work/e2.bmp"
 expect_error "an icon as base picture" "ビットマップを持っている時のみイメージの変更が可能です" \
@@ -342,11 +345,11 @@ if command -v Xvfb >/dev/null; then
     run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" --print-layout
     check "with a display: the strip is placed for the primary screen" grep -q '^screen=1024x768 ' "$work/stdout"
     check "with a display: success, nothing on stderr" [ "$rc" = 0 -a -z "$err" ]
-    height1=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    height1=$(sed -n '1s/.* height=\([0-9]*\) .*/\1/p' "$work/stdout")
     # Scaled twice: the screen is still counted in device pixels, and a point is twice as many of them.
     run DISPLAY="$display" QT_SCALE_FACTOR=2 -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" \
         --print-layout
-    height2=$(sed -n '1s/.* height=\([0-9]*\)$/\1/p' "$work/stdout")
+    height2=$(sed -n '1s/.* height=\([0-9]*\) .*/\1/p' "$work/stdout")
     check "scaled display: the screen in device pixels" grep -q '^screen=1024x768 ' "$work/stdout"
     check "scaled display: the font twice as high" [ "$height2" -ge $((2 * height1 - 3)) -a "$height2" -le $((2 * height1 + 3)) ]
 

@@ -13,8 +13,7 @@ ini="$E2E_WORK/prog/RIMOK.INI"
 mkdir -p "$E2E_WORK/pictures"
 base="$E2E_WORK/pictures/SEA.BMP"
 made="$E2E_WORK/pictures/RIMOK00.BMP"
-# Narrower than the screen, so that the day strip at the right edge (placed for the screen) still
-# falls on it, and of another size than the screen, so that the output's size tells.
+# Of another size than the screen: the wallpaper is fitted to the screen's size, the strip on it.
 make_bmp "$base" 1000x700 '#204060'
 write_settings "$ini" "$base" ""
 
@@ -76,7 +75,7 @@ banner_colours "$shots/banner-making.png"
 expect_ends_in_3s first
 expect_wallpaper_installed first
 [ -f "$made" ] || fail "RIMOK00.BMP was not made beside the base picture"
-[ "$(bmp_size "$made" | tr -d -)" = "1000 700" ] || fail "RIMOK00.BMP is $(bmp_size "$made"), not 1000 700"
+[ "$(bmp_size "$made" | tr -d -)" = "1024 768" ] || fail "RIMOK00.BMP is $(bmp_size "$made"), not the screen's 1024 768"
 cmp -s "$base" "$made" && fail "RIMOK00.BMP is the base picture unchanged: no day strip"
 expect_settings_written 96/01/15
 

@@ -439,9 +439,11 @@ TEST_F(MainFormTest, MakeButtonMakesInstallsAndSavesTheWallpaper) {
     const std::string made = dir_.filePath("RIMOK00.BMP").toStdString();
     EXPECT_EQ(installer_.installed, std::vector<std::string>{made});
     const Picture result = loadBmpFile(made, made);
-    ASSERT_EQ(result.width, 200);
+    // Fitted to the 1024 x 768 screen first.
+    ASSERT_EQ(result.width, 1024);
+    ASSERT_EQ(result.height, 768);
     // The day numbers went onto the picture: some pixel is no longer the base colour.
-    EXPECT_NE(std::count(result.pixels.begin(), result.pixels.end(), 0xFF000080u), 200 * 120);
+    EXPECT_NE(std::count(result.pixels.begin(), result.pixels.end(), 0xFF000080u), 1024 * 768);
     EXPECT_TRUE(IniFileExists());
 }
 
@@ -468,6 +470,7 @@ class OpenDialogTest : public MainFormTest {
             if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
                 title_ = dialog->windowTitle();
                 filters_ = dialog->nameFilters();
+                selectedFilter_ = dialog->selectedNameFilter();
                 // As a user types the name and presses Open.
                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
@@ -491,6 +494,7 @@ class OpenDialogTest : public MainFormTest {
     }
     QString title_;
     QStringList filters_;
+    QString selectedFilter_;
     std::vector<QString> messages_;
 };
 
@@ -499,7 +503,9 @@ TEST_F(OpenDialogTest, AcceptedPathBecomesTheBasePicture) {
     const QString path = touch(utf8("海の絵.bmp"));
     choose(path);
     EXPECT_FALSE(title_.isEmpty());
-    EXPECT_EQ(filters_, QStringList{"BMP Files (*.BMP)"});
+    EXPECT_EQ(filters_,
+              (QStringList{"Picture Files (*.BMP *.PNG *.JPG *.JPEG *.WEBP)", "BMP Files (*.BMP)"}));
+    EXPECT_EQ(selectedFilter_, filters_.value(0));
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(Settings.OrgPath, Text(*toCp932(path.toStdString())));
     EXPECT_EQ(MainForm->OrgPanel->text(), path);
@@ -546,12 +552,15 @@ TEST_F(OpenDialogTest, PathNotInCodePage932GetsItsMessage) {
     EXPECT_TRUE(Settings.OrgPath.empty());
 }
 
-TEST_F(OpenDialogTest, FilterFindsPicturesInEitherLetterCase) {
+// The dialog opens on every picture that loads; its second entry is BMP alone. Both match in either
+// letter case.
+TEST_F(OpenDialogTest, FiltersFindPicturesInEitherLetterCase) {
     showMain();
-    for (const char* name : {"a.bmp", "B.BMP", "c.Bmp", "d.png"}) {
+    for (const char* name :
+         {"a.bmp", "B.BMP", "c.Bmp", "d.png", "e.JPEG", "f.Jpg", "g.webp", "h.txt", "i.gif"}) {
         touch(name);
     }
-    QStringList listed;
+    QStringList all, bitmaps;
     ModalWatcher watcher([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
@@ -567,12 +576,16 @@ TEST_F(OpenDialogTest, FilterFindsPicturesInEitherLetterCase) {
             names.sort();
             return names;
         };
+        QTRY_COMPARE_WITH_TIMEOUT(files().size(), 7, 5000);
+        all = files();
+        dialog->selectNameFilter(dialog->nameFilters().value(1));
         QTRY_COMPARE_WITH_TIMEOUT(files().size(), 3, 5000);
-        listed = files();
+        bitmaps = files();
         dialog->reject();
     });
     QTest::mouseClick(MainForm->OrgSpeedButton, Qt::LeftButton);
-    EXPECT_EQ(listed, (QStringList{"B.BMP", "a.bmp", "c.Bmp"}));
+    EXPECT_EQ(all, (QStringList{"B.BMP", "a.bmp", "c.Bmp", "d.png", "e.JPEG", "f.Jpg", "g.webp"}));
+    EXPECT_EQ(bitmaps, (QStringList{"B.BMP", "a.bmp", "c.Bmp"}));
 }
 
 TEST_F(MainFormTest, NameLabelAndLogoOpenTheAboutDialogAndEnterClosesIt) {

@@ -4,6 +4,7 @@
 
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
+#include "adapters/qt/qt_picture_reader.h"
 #include "core/settings/settings.h"
 #include "core/settings/starting_settings.h"
 #include "ui/application.h"
@@ -60,6 +61,8 @@ void WindowsTest::restartWith(const std::string& iniPath) {
     world.screen = &screen_;
     world.installer = &installer_;
     world.canvasFor = qtCanvasFactory(screen_.pixelsPerInch());
+    static const QtPictureReader pictureReader;
+    world.pictureReader = &pictureReader;
     installer_.installed.clear();
     StartProgram(world);
     createWindows();
