@@ -462,6 +462,30 @@ TEST_F(MainFormTest, MakeButtonWithAPictureThatCannotBeReadShowsTheErrorBox) {
     EXPECT_TRUE(MainForm->isVisible());  // the program goes on
 }
 
+// A photo cut short in its pixel data: the error box says the picture is invalid, and the last
+// wallpaper and the settings file stay byte for byte.
+TEST_F(MainFormTest, MakeButtonWithABrokenPhotoKeepsTheOldFiles) {
+    showMain();
+    const std::string jpeg = std::string(RIMOK_FIXTURES_DIR) + "/malformed/scan-data-cut-short.jpg";
+    const QString path = dir_.filePath("Photo.jpg");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(jpeg), path));
+    std::ofstream(dir_.filePath("RIMOK00.BMP").toStdString()) << "the last wallpaper";
+    std::ofstream(iniPath()) << "[RIMOK]\r\nMAKDATE=96/05/14\r\n";
+    Settings.OrgPath = Text(path.toStdString());
+    ModalWatcher watcher;
+    QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(watcher.seen()[0].title, "RIMOK");
+    EXPECT_EQ(watcher.seen()[0].text, utf8(msg::kInvalidBitmap) + utf8("。"));
+    QFile wallpaper(dir_.filePath("RIMOK00.BMP"));
+    ASSERT_TRUE(wallpaper.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wallpaper.readAll(), "the last wallpaper");
+    QFile ini(QString::fromStdString(iniPath()));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), "[RIMOK]\r\nMAKDATE=96/05/14\r\n");
+    EXPECT_TRUE(installer_.installed.empty());
+}
+
 // Drives the open dialog: chooses a path and records what the dialog and the messages after it showed.
 class OpenDialogTest : public MainFormTest {
   protected:
