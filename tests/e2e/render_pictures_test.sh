@@ -124,7 +124,7 @@ render --base "$work/pics/keep.bmp"
 cp "$work/pics/RIMOK00.BMP" "$work/before.bmp"
 printf '[RIMOK]\r\nPRNTPOS=1\r\n' >"$work/pics/RIMOK.INI"
 cp "$work/pics/RIMOK.INI" "$work/ini.before"
-for fixture in "$FIXTURES"/*.png "$FIXTURES"/*.jpg; do
+for fixture in "$FIXTURES"/*.png "$FIXTURES"/*.jpg "$FIXTURES"/*.webp; do
     name=$(basename "$fixture")
     cp "$fixture" "$work/pics/$name"
     "$RENDER" --ini "$work/pics/RIMOK.INI" --base "$work/pics/$name" --date 1996-01-15 >/dev/null 2>"$work/stderr"

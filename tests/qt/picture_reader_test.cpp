@@ -44,7 +44,7 @@ TEST(QtPictureReader, RefusesEveryMalformedFixture) {
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
-        if (extension != ".png" && extension != ".jpg") {
+        if (extension != ".png" && extension != ".jpg" && extension != ".webp") {
             continue;
         }
         ++seen;
@@ -196,6 +196,19 @@ TEST_F(AgainstImageMagick, JpegOrientationIsHonoured) {
     EXPECT_GT((ours.at(12, 10) >> 16) & 0xFF, 200u);
     EXPECT_GT(ours.at(12, 70) & 0xFF, 200u);
     EXPECT_LE(largestDifference(ours, decodedByImageMagick("phone.jpg", "-auto-orient")), 1);
+}
+
+// Padding before the end marker, which some cameras write, draws a libjpeg warning but leaves every
+// pixel as meant: such a photo loads. Cut short after that warning, it is still refused.
+TEST_F(AgainstImageMagick, JpegWithPaddingBeforeItsEndLoads) {
+    convert("-size 64x48 plasma:fractal -seed 8 -depth 8 -quality 90 " + path("plain.jpg"));
+    std::string file = fileBytes(path("plain.jpg"));
+    ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+    file.insert(file.size() - 2, std::string(3, '\0'));
+    std::ofstream(path("padded.jpg"), std::ios::binary) << file;
+    const Picture ours = QtPictureReader().decode(file);
+    EXPECT_LE(largestDifference(ours, decodedByImageMagick("plain.jpg")), 1);
+    EXPECT_EQ(refusal(file.substr(0, file.size() - 1)), msg::kInvalidBitmap);
 }
 
 TEST_F(AgainstImageMagick, WebpLosslessExactly) {
