@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting base pictures to a screen: milliseconds for the sizes met in practice, best of several runs.
 // Usage: fit_bench
 

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/qt/qt_picture_reader.h"
+
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QIODevice>
@@ -6,10 +9,11 @@
 #include <QImageReader>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "base/bmp.h"
@@ -38,9 +42,8 @@ bool qtReadsWebp() {
     return QImageReader::supportedImageFormats().contains("webp");
 }
 
-[[noreturn]] void refuse(const std::string& reason) {
-    std::cerr << "rimok: the base picture cannot be used: " << reason << '\n';
-    fail(msg::kInvalidBitmap);
+[[noreturn]] void refuse(std::string reason) {
+    failBecause(msg::kInvalidBitmap, "the base picture cannot be used: " + std::move(reason));
 }
 
 // libjpeg's warnings that leave every pixel as the file means it; any other warning (data cut short,
@@ -52,36 +55,73 @@ bool harmlessJpegWarning(const QString& text) {
            text.contains(QLatin1String("bad ICC marker"));
 }
 
-// What Qt's image readers say while a picture is decoded. Qt gives back a JPEG it could decode only in
-// part, with a warning from libjpeg as the only sign; the warning is caught here, and goes on to the
-// handler that was in place.
-class DecodeWarnings {
+// What the decoders say while a picture is decoded. Qt gives back a JPEG it could decode only in
+// part, with a warning from libjpeg as the only sign: Qt's messages are caught here. libpng writes its
+// errors to stderr itself: that is caught too, for the reason of a refusal, so that stderr carries
+// only the program's own lines. A picture that loads needs none of it.
+class DecoderMessages {
   public:
-    DecodeWarnings() : previous_(qInstallMessageHandler(&DecodeWarnings::handle)) { current_ = this; }
-    ~DecodeWarnings() {
+    DecoderMessages() : previous_(qInstallMessageHandler(&DecoderMessages::handle)) {
+        current_ = this;
+        std::fflush(stderr);
+        captured_ = std::tmpfile();
+        savedStderr_ = captured_ ? ::dup(STDERR_FILENO) : -1;
+        if (savedStderr_ >= 0 && ::dup2(::fileno(captured_), STDERR_FILENO) < 0) {
+            ::close(savedStderr_);
+            savedStderr_ = -1;
+        }
+    }
+    ~DecoderMessages() {
+        restoreStderr();
+        if (captured_) {
+            std::fclose(captured_);
+        }
         qInstallMessageHandler(previous_);
         current_ = nullptr;
     }
-    DecodeWarnings(const DecodeWarnings&) = delete;
-    DecodeWarnings& operator=(const DecodeWarnings&) = delete;
+    DecoderMessages(const DecoderMessages&) = delete;
+    DecoderMessages& operator=(const DecoderMessages&) = delete;
 
-    const QList<QString>& messages() const { return messages_; }
+    // Qt's messages, then what was written to stderr, one a line.
+    QList<QString> messages() {
+        restoreStderr();
+        QList<QString> all = messages_;
+        if (captured_) {
+            std::rewind(captured_);
+            char line[512];
+            while (std::fgets(line, sizeof line, captured_)) {
+                all.push_back(QString::fromLocal8Bit(line).trimmed());
+            }
+        }
+        return all;
+    }
 
   private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!current_) {
-            return;
-        }
-        current_->messages_.push_back(message);
-        if (current_->previous_) {
-            current_->previous_(type, context, message);
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (current_) {
+            current_->messages_.push_back(message);
         }
     }
 
-    static inline DecodeWarnings* current_ = nullptr;
+    void restoreStderr() {
+        if (savedStderr_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(savedStderr_, STDERR_FILENO);
+            ::close(savedStderr_);
+            savedStderr_ = -1;
+        }
+    }
+
+    static inline DecoderMessages* current_ = nullptr;
     QtMessageHandler previous_;
     QList<QString> messages_;
+    std::FILE* captured_ = nullptr;
+    int savedStderr_ = -1;
 };
+
+std::string joined(const QList<QString>& messages) {
+    return messages.join(QStringLiteral("; ")).toStdString();
+}
 
 // The file as Qt reads it, noting whether the reader asked for bytes past its end. A reader that does
 // has met a file cut short: Qt's JPEG reader then makes up the end of the picture and says nothing.
@@ -147,7 +187,7 @@ Picture QtPictureReader::decode(std::string_view file) const {
     }
     WatchedFile buffer(file);
 
-    DecodeWarnings warnings;
+    DecoderMessages decoder;
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
@@ -167,14 +207,17 @@ Picture QtPictureReader::decode(std::string_view file) const {
     // Qt's own default would refuse an 8K photo.
     reader.setAllocationLimit(static_cast<int>(kMaxBmpPixels * 8 / (1024 * 1024)));
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        refuse(reader.errorString().toStdString());
+    const bool read = reader.read(&image) && !image.isNull();
+    const QList<QString> messages = decoder.messages();
+    if (!read) {
+        refuse(reader.errorString().toStdString() +
+               (messages.isEmpty() ? "" : " (" + joined(messages) + ")"));
     }
     if (format == "jpeg") {
         if (buffer.askedPastEnd()) {
             refuse("the JPEG data ends before the picture does");
         }
-        for (const QString& warning : warnings.messages()) {
+        for (const QString& warning : messages) {
             if (!harmlessJpegWarning(warning)) {
                 refuse("the JPEG data is damaged: " + warning.toStdString());
             }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PNG, JPEG and WebP base pictures through Qt's image readers (libpng, libjpeg-turbo and libwebp
 // underneath).

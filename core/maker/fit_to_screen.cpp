@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/maker/fit_to_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fitting the base picture to the screen, so that the strip placed for the screen lands on the picture
 // and every desktop shows the wallpaper pixel for pixel.

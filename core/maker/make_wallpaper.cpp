@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "base/bmp.h"
 #include "base/error.h"
@@ -50,9 +51,8 @@ Picture loadThroughReader(const PictureReader& reader, const std::string& path, 
     std::optional<std::string> file = readRegularFile(path, kMaxCompressedPictureBytes);
     if (!file) {
         if (errno == EFBIG) {
-            std::cerr << "rimok: " << shown << ": larger than any picture of at most " << kMaxBmpPixels
-                      << " pixels\n";
-            fail(msg::kInvalidBitmap);
+            failBecause(msg::kInvalidBitmap, shown + ": larger than any picture of at most " +
+                                                 std::to_string(kMaxBmpPixels) + " pixels could be");
         }
         fail(msg::kCannotOpen, shown);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reader of the base pictures that are not BMP (PNG, JPEG, WebP): a library's decoders, which the
 // platform layer provides. The core reads the file; the reader only decodes its bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Photos as base pictures, through rimok-render: PNG and JPEG decoded as another decoder (ImageMagick)
 # decodes them, fitted to the screen with the days where the screen shows them, and every kind of
 # broken file refused without touching the files already there.
@@ -129,7 +130,9 @@ for fixture in "$FIXTURES"/*.png "$FIXTURES"/*.jpg "$FIXTURES"/*.webp; do
     cp "$fixture" "$work/pics/$name"
     "$RENDER" --ini "$work/pics/RIMOK.INI" --base "$work/pics/$name" --date 1996-01-15 >/dev/null 2>"$work/stderr"
     rc=$?
-    check "$name: exit 1 and the invalid-bitmap message" [ "$rc" = 1 -a "$(tail -n 1 "$work/stderr")" = "ビットマップイメージが不正です。" ]
+    check "$name: exit 1 and the invalid-bitmap message" [ "$rc" = 1 -a "$(tail -n 1 "$work/stderr")" = "rimok-render: ビットマップイメージが不正です。" ]
+    check "$name: the reason before it, every line marked as the program's" \
+        [ "$(wc -l <"$work/stderr")" -ge 2 -a -z "$(grep -v '^rimok-render: ' "$work/stderr")" ]
     check "$name: RIMOK00.BMP and RIMOK.INI as they were" cmp -s "$work/pics/RIMOK00.BMP" "$work/before.bmp"
     cmp -s "$work/pics/RIMOK.INI" "$work/ini.before" || { echo "  RIMOK.INI changed"; failed=$((failed + 1)); }
 done

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The unattended run with a photo as the base picture: a JPEG larger than the screen and of another
 # shape is fitted to the screen, drawn on, saved as RIMOK00.BMP beside it and shown by the X root
 # window pixel for pixel; the settings file records the date.

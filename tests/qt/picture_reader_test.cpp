@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG, JPEG and WebP reader against another decoder: ImageMagick makes each file and decodes it
 // too, and both decodes must agree. The malformed files must all be refused.
 
@@ -29,11 +30,12 @@ std::string fileBytes(const std::string& path) {
     return bytes.str();
 }
 
+// The message of the refusal, when it also gives a reason for stderr.
 std::string refusal(const std::string& file) {
     try {
         QtPictureReader().decode(file);
     } catch (const RimokError& e) {
-        return e.what();
+        return e.reason().empty() ? "no reason given" : e.what();
     }
     return "decoded";
 }
