@@ -891,6 +891,20 @@ TEST(SaveBmpFile, ReplacesAnOldFileAndKeepsItsMode) {
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"RIMOK00.BMP"});
 }
 
+// A picture kept elsewhere and linked in: the link stays and the linked file takes the new picture.
+TEST(SaveBmpFile, LinkedPictureIsReplacedWhereItLies) {
+    ScratchFolder dir;
+    ::mkdir((dir / "store").c_str(), 0755);
+    writeFileBytes(dir / "store/wallpaper.bmp", "old content");
+    ASSERT_EQ(::symlink("store/wallpaper.bmp", (dir / "RIMOK00.BMP").c_str()), 0);
+    saveBmpFile(pattern(3, 2), dir / "RIMOK00.BMP", "RIMOK00.BMP");
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "RIMOK00.BMP").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(decodeBmp(fileBytes(dir / "store/wallpaper.bmp")).pixels, pattern(3, 2).pixels);
+    EXPECT_EQ(namesIn(dir / "store"), std::set<std::string>{"wallpaper.bmp"});
+}
+
 // Whatever byte a save stops at, the old file stays whole, nothing else is left behind, and the
 // message is the stream write error.
 TEST(SaveBmpFile, StoppedAtEveryByteKeepsTheOldFile) {
