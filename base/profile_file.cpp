@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <thread>
 
 #include "base/atomic_save.h"
 #include "base/regular_file.h"
@@ -74,11 +78,15 @@ struct Line {
     std::string value;            // of a wanted key, its first kProfileValueMaxBytes bytes
 };
 
-// Reads a profile file line by line through a fixed buffer, classifying each line as it goes.
+// Reads a profile file line by line through a fixed buffer, classifying each line as it goes. With an
+// echo, every byte read is also appended to it, each line whole by the time next() returns it, so that
+// a rewrite reads the old file once and keeps what it does not change without holding it.
 class LineScanner {
   public:
     LineScanner(int fd, std::string_view section, std::span<const std::string_view> keys)
         : fd_(fd), section_(section), keys_(keys) {}
+
+    void echoInto(AtomicFile& echo) { echo_ = &echo; }
 
     // The next line; false at the end of the file or on a read error (then failed() is true).
     bool next(Line& line) {
@@ -136,10 +144,13 @@ class LineScanner {
             }
         }
         line.end = offset_;
+        flushEcho(pos_);
         return !failed_;
     }
 
     bool failed() const { return failed_; }
+    // The bytes read so far.
+    std::uint64_t offset() const { return offset_; }
 
   private:
     enum class Phase { Start, KeyName, SectionName, Value, Rest };
@@ -169,10 +180,18 @@ class LineScanner {
         return c;
     }
 
+    void flushEcho(std::size_t upTo) {
+        if (echo_ && upTo > echoFrom_) {
+            echo_->write(buffer_.data() + echoFrom_, upTo - echoFrom_);
+        }
+        echoFrom_ = upTo;
+    }
+
     bool fill() {
         if (failed_ || atEnd_) {
             return false;
         }
+        flushEcho(size_);
         for (;;) {
             const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
             if (n < 0 && errno == EINTR) {
@@ -188,6 +207,7 @@ class LineScanner {
             }
             pos_ = 0;
             size_ = static_cast<std::size_t>(n);
+            echoFrom_ = 0;
             return true;
         }
     }
@@ -198,6 +218,8 @@ class LineScanner {
     std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
     std::size_t pos_ = 0;
     std::size_t size_ = 0;
+    std::size_t echoFrom_ = 0;  // the first byte of the buffer not yet echoed
+    AtomicFile* echo_ = nullptr;
     std::uint64_t offset_ = 0;
     bool failed_ = false;
     bool atEnd_ = false;
@@ -209,49 +231,6 @@ void makeFoldersAbove(const std::string& path) {
         ::mkdir(path.substr(0, slash).c_str(), 0700);
     }
 }
-
-class ProfileWriter {
-  public:
-    ProfileWriter(int input, AtomicFile& output) : input_(input), output_(output) {}
-
-    bool copy(std::uint64_t from, std::uint64_t to) {
-        while (from < to) {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), to - from));
-            const ssize_t n = ::pread(input_, buffer_.data(), want, static_cast<off_t>(from));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0 || !put(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) {
-                return false;
-            }
-            from += static_cast<std::uint64_t>(n);
-        }
-        return true;
-    }
-
-    bool put(std::string_view bytes) {
-        if (!bytes.empty()) {
-            atLineStart_ = bytes.back() == '\n' || bytes.back() == '\r';
-        }
-        return output_.write(bytes.data(), bytes.size());
-    }
-
-    // A new line may only start after a line end; the last line of a file may lack one.
-    bool startLine() { return atLineStart_ || put("\r\n"); }
-
-    bool putEntry(const ProfileEntry& entry) {
-        std::string_view value = entry.value;
-        value = value.substr(0, value.find_first_of("\r\n"));
-        return put(entry.key) && put("=") && put(value) && put("\r\n");
-    }
-
-  private:
-    int input_;
-    AtomicFile& output_;
-    std::vector<char> buffer_ = std::vector<char>(kChunkBytes);
-    bool atLineStart_ = true;
-};
 
 // Follows which lines belong to the first block of the wanted section; a later block of the same name
 // is left as any other section would be.
@@ -273,32 +252,272 @@ class FirstBlock {
     bool inside_ = false;
 };
 
-// What a first look at the old file tells the rewrite: where the section is and which keys it has.
-struct SectionPlan {
-    bool found = false;
-    std::uint64_t insertAt = 0;  // the end of the section's last key line, else of its header
-    std::vector<bool> present;
-};
+using Values = std::vector<std::optional<std::string>>;
 
-bool planSection(int fd, std::string_view section, std::span<const std::string_view> keys,
-                 SectionPlan& plan) {
-    plan.present.assign(keys.size(), false);
+// The values of `keys` in the first block of `section`, read from the file's current offset; nullopt
+// when the file cannot be read to the end of that block.
+std::optional<Values> scanValues(int fd, std::string_view section, std::span<const std::string_view> keys) {
+    Values values(keys.size());
     LineScanner scanner(fd, section, keys);
     FirstBlock block;
     Line line;
     while (scanner.next(line) && !block.over(line)) {
-        if (!block.contains()) {
-            continue;
-        }
-        plan.found = true;
-        if (line.kind != Line::Kind::Other) {
-            plan.insertAt = line.end;  // the header, then each key line in turn
-        }
-        if (line.keyIndex >= 0) {
-            plan.present[static_cast<std::size_t>(line.keyIndex)] = true;
+        if (block.contains() && line.keyIndex >= 0 && !values[static_cast<std::size_t>(line.keyIndex)]) {
+            values[static_cast<std::size_t>(line.keyIndex)] = std::move(line.value);
         }
     }
-    return !scanner.failed();
+    if (scanner.failed()) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+// A settings file is a few kilobytes; one this large is no settings file, and rewriting it would take
+// long. It is refused whole rather than cut.
+constexpr std::uint64_t kMaxRewrittenBytes = 256u << 20;
+// Another program that keeps rewriting the file while we save gets a few chances to finish first.
+constexpr int kSaveAttempts = 4;
+
+void reportWhy(const std::string& path, const std::string& why) {
+    std::cerr << "rimok: " << path << ": " << why << '\n';
+}
+
+// What an entry's line reads back as: up to a line break, which is never written, and cut as reading cuts.
+std::string valueReadBack(const ProfileEntry& entry) {
+    std::string value = entry.value.substr(0, entry.value.find_first_of("\r\n"));
+    value.resize(std::min(value.size(), kProfileValueMaxBytes));
+    return value;
+}
+
+// Whether the old file is still in the state the new content was made from: not replaced, not grown
+// or shrunk, not written in place. (A missing file must still be missing.)
+bool unchangedSince(const struct stat& before, const struct stat& now) {
+    return before.st_dev == now.st_dev && before.st_ino == now.st_ino && before.st_size == now.st_size &&
+           before.st_mtim.tv_sec == now.st_mtim.tv_sec && before.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
+           before.st_ctim.tv_sec == now.st_ctim.tv_sec && before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+}
+
+enum class Outcome { Written, Failed, Changed };
+
+// Writes the new file as the old one streams past: every line of the old file is echoed into the new
+// one as it is read, and a line of a wanted key is then taken back and replaced by the entry. Keys the
+// section lacks belong after its last key line, which is known only when the section has ended; lines
+// echoed after that point are then moved up in the new file to make room.
+class SectionRewriter {
+  public:
+    SectionRewriter(AtomicFile& output, std::span<const ProfileEntry> entries)
+        : output_(output), entries_(entries), written_(entries.size(), false) {}
+
+    bool rewrite(int old, std::string_view section, std::span<const std::string_view> keys,
+                 std::uint64_t& bytesRead) {
+        LineScanner scanner(old, section, keys);
+        scanner.echoInto(output_);
+        FirstBlock block;
+        Line line;
+        bool wasInside = false;
+        while (scanner.next(line)) {
+            block.over(line);
+            const bool inside = block.contains();
+            const std::uint64_t lineStart = position() - (line.end - line.start);
+            atLineStart_ = line.terminated;
+            if (inside && line.keyIndex >= 0) {
+                const auto index = static_cast<std::size_t>(line.keyIndex);
+                // The first copy is replaced where it stands; later copies would only contradict it.
+                output_.truncate(lineStart);
+                atLineStart_ = true;
+                if (!written_[index]) {
+                    putEntry(entries_[index]);
+                }
+                written_[index] = true;
+            }
+            if (inside) {
+                found_ = true;
+                if (line.kind != Line::Kind::Other) {
+                    insertAt_ = position();  // the header, then each key line in turn
+                }
+            } else if (wasInside) {
+                insertMissing();
+            }
+            wasInside = inside;
+        }
+        if (wasInside) {
+            insertMissing();
+        }
+        bytesRead = scanner.offset();
+        return !scanner.failed();
+    }
+
+    // A file without the section gets it at its end, with every entry.
+    void addSectionIfMissing(std::string_view section) {
+        if (!found_) {
+            startLine();
+            put("[");
+            put(section);
+            put("]\r\n");
+            put(missingEntries());
+        }
+    }
+
+  private:
+    std::uint64_t position() const {
+        const off_t at = ::lseek(output_.fd(), 0, SEEK_CUR);
+        return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+    }
+
+    void put(std::string_view bytes) {
+        if (!bytes.empty()) {
+            atLineStart_ = bytes.back() == '\n' || bytes.back() == '\r';
+        }
+        output_.write(bytes.data(), bytes.size());
+    }
+
+    // A new line may only start after a line end; the last line of a file may lack one.
+    void startLine() {
+        if (!atLineStart_) {
+            put("\r\n");
+        }
+    }
+
+    void putEntry(const ProfileEntry& entry) { put(entryLine(entry)); }
+
+    static std::string entryLine(const ProfileEntry& entry) {
+        const std::string_view value =
+            std::string_view(entry.value).substr(0, entry.value.find_first_of("\r\n"));
+        return entry.key + "=" + std::string(value) + "\r\n";
+    }
+
+    std::string missingEntries() const {
+        std::string lines;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (!written_[i]) {
+                lines += entryLine(entries_[i]);
+            }
+        }
+        return lines;
+    }
+
+    void insertMissing() {
+        const std::string lines = missingEntries();
+        std::fill(written_.begin(), written_.end(), true);
+        const std::uint64_t end = position();
+        if (lines.empty()) {
+            return;
+        }
+        if (insertAt_ == end) {
+            startLine();
+            put(lines);
+            return;
+        }
+        // Moved from the end backwards, so that no byte is overwritten before it has been moved; the
+        // line before insertAt_ is followed by others, so it has its line end.
+        std::vector<char> buffer(kChunkBytes);
+        for (std::uint64_t from = end; from > insertAt_;) {
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), from - insertAt_));
+            from -= n;
+            const ssize_t got = ::pread(output_.fd(), buffer.data(), n, static_cast<off_t>(from));
+            if (got != static_cast<ssize_t>(n)) {
+                output_.failWrite(got < 0 ? errno : EIO);
+                return;
+            }
+            output_.writeAt(buffer.data(), n, from + lines.size());
+        }
+        output_.writeAt(lines.data(), lines.size(), insertAt_);
+        ::lseek(output_.fd(), 0, SEEK_END);
+    }
+
+    AtomicFile& output_;
+    std::span<const ProfileEntry> entries_;
+    std::vector<bool> written_;
+    bool found_ = false;
+    std::uint64_t insertAt_ = 0;  // in the new file: the end of the section's header or last key line
+    bool atLineStart_ = true;
+};
+
+// Whether the new file holds every entry as a reader will find it.
+bool holdsEveryEntry(AtomicFile& output, std::string_view section, std::span<const std::string_view> keys,
+                     std::span<const ProfileEntry> entries) {
+    if (::lseek(output.fd(), 0, SEEK_SET) != 0) {
+        return false;
+    }
+    const auto values = scanValues(output.fd(), section, keys);
+    if (!values) {
+        return false;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        // A key given twice is read back as its first copy.
+        const auto first =
+            static_cast<std::size_t>(std::find_if(entries.begin(), entries.end(),
+                                                  [&](const ProfileEntry& e) {
+                                                      return equalsIgnoringAsciiCase(e.key, entries[i].key);
+                                                  }) -
+                                     entries.begin());
+        if ((*values)[first] != valueReadBack(entries[first])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Outcome writeOnce(const std::string& path, std::string_view section, std::span<const ProfileEntry> entries,
+                  std::span<const std::string_view> keys) {
+    // The old file must be read whole, or the rewrite would drop what it could not read.
+    FileDescriptor old(openRegularFile(path));
+    struct stat before {};
+    if (old.get() < 0) {
+        if (errno != ENOENT) {
+            reportWhy(path, errno == EINVAL ? "no regular file" : std::strerror(errno));
+            return Outcome::Failed;
+        }
+        makeFoldersAbove(path);
+    } else if (::fstat(old.get(), &before) != 0) {
+        reportWhy(path, std::strerror(errno));
+        return Outcome::Failed;
+    } else if (static_cast<std::uint64_t>(before.st_size) > kMaxRewrittenBytes) {
+        reportWhy(path, "larger than " + std::to_string(kMaxRewrittenBytes >> 20) +
+                            " MiB, too large for a settings file; left as it is");
+        return Outcome::Failed;
+    }
+
+    AtomicFile output(path);
+    if (output.failure() != AtomicFile::Failure::None) {
+        reportWhy(path, std::strerror(output.error()));
+        return Outcome::Failed;
+    }
+    SectionRewriter rewriter(output, entries);
+    if (old.get() >= 0) {
+        std::uint64_t bytesRead = 0;
+        struct stat after {};
+        if (!rewriter.rewrite(old.get(), section, keys, bytesRead)) {
+            reportWhy(path, std::string("cannot be read: ") + std::strerror(errno));
+            return Outcome::Failed;
+        }
+        // Written in place meanwhile: what was read may be half old, half new.
+        if (::fstat(old.get(), &after) != 0 || !unchangedSince(before, after) ||
+            bytesRead != static_cast<std::uint64_t>(before.st_size)) {
+            return Outcome::Changed;
+        }
+    }
+    rewriter.addSectionIfMissing(section);
+    if (output.failure() != AtomicFile::Failure::None) {
+        reportWhy(path, std::strerror(output.error()));
+        return Outcome::Failed;
+    }
+    if (!holdsEveryEntry(output, section, keys, entries)) {
+        reportWhy(path, "the new content lacks keys it was given; left as it was");
+        return Outcome::Failed;
+    }
+    // Replaced or created by another program since it was read: saving now would undo that change.
+    struct stat now {};
+    const bool exists = ::stat(path.c_str(), &now) == 0;
+    if (exists != (old.get() >= 0) || (exists && !unchangedSince(before, now))) {
+        return Outcome::Changed;
+    }
+    if (output.commit() != AtomicFile::Failure::None) {
+        reportWhy(path, std::strerror(output.error()));
+        return Outcome::Failed;
+    }
+    return Outcome::Written;
 }
 
 }  // namespace
@@ -317,24 +536,12 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 std::vector<std::optional<std::string>> readProfileKeys(const std::string& path, std::string_view section,
                                                         std::span<const std::string_view> keys) {
-    std::vector<std::optional<std::string>> values(keys.size());
     FileDescriptor file(openRegularFile(path));
     if (file.get() < 0) {
-        return values;
+        return Values(keys.size());
     }
-    LineScanner scanner(file.get(), section, keys);
-    FirstBlock block;
-    Line line;
-    while (scanner.next(line) && !block.over(line)) {
-        if (block.contains() && line.keyIndex >= 0 && !values[static_cast<std::size_t>(line.keyIndex)]) {
-            values[static_cast<std::size_t>(line.keyIndex)] = std::move(line.value);
-        }
-    }
-    if (scanner.failed()) {
-        // A file that cannot be read to the end reads as absent, never half.
-        return std::vector<std::optional<std::string>>(keys.size());
-    }
-    return values;
+    // A file that cannot be read to the end reads as absent, never half.
+    return scanValues(file.get(), section, keys).value_or(Values(keys.size()));
 }
 
 bool writeProfileKeys(const std::string& path, std::string_view section,
@@ -344,73 +551,21 @@ bool writeProfileKeys(const std::string& path, std::string_view section,
     for (const auto& entry : entries) {
         keys.push_back(entry.key);
     }
-
-    // The old file must be read whole, or the rewrite would drop what it could not read.
-    FileDescriptor old(openRegularFile(path));
-    if (old.get() < 0 && errno != ENOENT) {
-        return false;
-    }
-    SectionPlan plan;
-    plan.present.assign(keys.size(), false);
-    if (old.get() >= 0 && !planSection(old.get(), section, keys, plan)) {
-        return false;
-    }
-    if (old.get() < 0) {
-        makeFoldersAbove(path);
-    }
-
-    AtomicFile output(path);
-    if (output.failure() != AtomicFile::Failure::None) {
-        return false;
-    }
-    ProfileWriter writer(old.get(), output);
-    auto putMissing = [&] {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!plan.present[i] && !writer.putEntry(entries[i])) {
+    for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
+        }
+        switch (writeOnce(path, section, entries, keys)) {
+            case Outcome::Written:
+                return true;
+            case Outcome::Failed:
                 return false;
-            }
-        }
-        return true;
-    };
-
-    if (old.get() >= 0) {
-        if (::lseek(old.get(), 0, SEEK_SET) != 0) {
-            return false;
-        }
-        LineScanner scanner(old.get(), section, keys);
-        std::vector<bool> written(keys.size(), false);
-        FirstBlock block;
-        Line line;
-        while (scanner.next(line)) {
-            block.over(line);
-            const bool inSection = block.contains();
-            bool ok;
-            if (inSection && line.keyIndex >= 0) {
-                const auto index = static_cast<std::size_t>(line.keyIndex);
-                // The first copy is replaced where it stands; later copies would only contradict it.
-                ok = written[index] || (writer.startLine() && writer.putEntry(entries[index]));
-                written[index] = true;
-            } else {
-                ok = writer.copy(line.start, line.end);
-            }
-            if (ok && plan.found && line.end == plan.insertAt && inSection) {
-                ok = writer.startLine() && putMissing();
-            }
-            if (!ok) {
-                return false;
-            }
-        }
-        if (scanner.failed()) {
-            return false;
+            case Outcome::Changed:
+                break;
         }
     }
-    if (!plan.found) {
-        if (!writer.startLine() || !writer.put("[") || !writer.put(section) || !writer.put("]\r\n") ||
-            !putMissing()) {
-            return false;
-        }
-    }
-    return output.commit() == AtomicFile::Failure::None;
+    reportWhy(path, "another program kept changing it while it was saved; left as that program made it");
+    return false;
 }
 
 }  // namespace rimok

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "write_faults.h"
 
@@ -243,6 +246,94 @@ TEST(ProfileFile, HugeLinesCostNoMemory) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(static_cast<std::size_t>(st.st_size), 3 * huge + 2 + 9 + 11 + 8 + 2);
     EXPECT_EQ(readKeys(path), (Values{"2", std::string(255, 'y')}));
+}
+
+// Another program (a sync tool, an editor) rewrites the file in place again and again while we save,
+// now with our section and now without it. Whatever the moment, a save that reports success has every
+// key in the file; one that cannot get a steady file reports failure.
+TEST(ProfileWrite, FileRewrittenMeanwhileNeverCostsAKey) {
+    std::vector<ProfileEntry> entries;
+    std::vector<std::string_view> keys;
+    std::string ours = "[RIMOK]\r\n";
+    for (int i = 1; i <= 27; ++i) {
+        entries.push_back({"KEY" + std::to_string(i), "new"});
+        ours += "KEY" + std::to_string(i) + "=old\r\n";
+    }
+    for (const auto& entry : entries) {
+        keys.push_back(entry.key);
+    }
+    const std::string filler = "[OTHER]\r\n" + std::string(64 << 10, 'f') + "\r\n";
+    const std::string versions[] = {filler + ours, filler + "[ELSE]\r\nA=1\r\n"};
+
+    ScratchFolder folder;
+    const std::string path = folder / "RIMOK.INI";
+    std::atomic<int> target{-1};
+    std::atomic<bool> quit{false};
+    std::atomic<int> rewrites{0};
+    std::thread writer([&] {
+        for (int turn = 0; !quit; ++turn) {
+            const int fd = target;
+            const std::string& bytes = versions[turn % 2];
+            if (fd >= 0 && ::ftruncate(fd, 0) == 0 &&
+                ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())) {
+                ++rewrites;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int saved = 0;
+    for (int trial = 0; trial < 100 && !HasFailure(); ++trial) {
+        writeFileBytes(path, versions[0]);
+        // The writer keeps the file it opened: once a save has replaced it, the new file is left alone.
+        target = ::open(path.c_str(), O_RDWR);
+        // Started at a different moment of the writer's round each time.
+        const int seen = rewrites;
+        while (rewrites == seen) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(trial * 7919 % 1000));
+        const bool written = writeProfileKeys(path, "RIMOK", entries);
+        const int fd = target.exchange(-1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // lets a rewrite under way end
+        ::close(fd);
+        if (written) {
+            ++saved;
+            EXPECT_EQ(readProfileKeys(path, "RIMOK", keys), Values(27, "new")) << "trial " << trial;
+        }
+    }
+    quit = true;
+    writer.join();
+    EXPECT_GT(saved, 0) << "no save found the file steady";
+    EXPECT_EQ(faults::namesIn(folder.path()), std::set<std::string>{"RIMOK.INI"});
+}
+
+// Far beyond any settings file: refused whole, never cut.
+TEST(ProfileWrite, FileTooLargeForSettingsIsRefusedAndKept) {
+    ScratchFolder folder;
+    const std::string path = folder / "RIMOK.INI";
+    writeFileBytes(path, "[RIMOK]\r\nPRNTPOS=3\r\n");
+    ASSERT_EQ(::truncate(path.c_str(), off_t{300} << 20), 0);  // sparse: costs no disk
+    EXPECT_FALSE(writeProfileKeys(path, "RIMOK", kEntries));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, off_t{300} << 20);
+    EXPECT_EQ(readKeys(path), (Values{"3", std::nullopt}));
+    EXPECT_EQ(faults::namesIn(folder.path()), std::set<std::string>{"RIMOK.INI"});
+}
+
+// Settings kept with a dotfile manager: the link stays and the file it points to is rewritten.
+TEST(ProfileWrite, LinkedFileIsRewrittenWhereItLies) {
+    ScratchFolder folder;
+    ::mkdir((folder / "dotfiles").c_str(), 0755);
+    writeFileBytes(folder / "dotfiles/rimok.ini", "[MINE]\r\nA=1\r\n[RIMOK]\r\nPRNTPOS=3\r\n");
+    ASSERT_EQ(::symlink("dotfiles/rimok.ini", (folder / "RIMOK.INI").c_str()), 0);
+    ASSERT_TRUE(writeProfileKeys(folder / "RIMOK.INI", "RIMOK", kEntries));
+    char points[64] = {};
+    EXPECT_EQ(::readlink((folder / "RIMOK.INI").c_str(), points, sizeof points - 1), 18);
+    EXPECT_STREQ(points, "dotfiles/rimok.ini");
+    EXPECT_EQ(fileBytes(folder / "dotfiles/rimok.ini"),
+              "[MINE]\r\nA=1\r\n[RIMOK]\r\nPRNTPOS=1\r\nX_SPACE=20\r\n");
+    EXPECT_EQ(faults::namesIn(folder / "dotfiles"), std::set<std::string>{"rimok.ini"});
 }
 
 }  // namespace
