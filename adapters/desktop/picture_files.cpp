@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/atomic_save.h"
+#include "base/regular_file.h"
 
 namespace rimok {
 
@@ -79,6 +80,38 @@ std::optional<unsigned long> copyNumber(std::string_view name) {
     return std::stoul(std::string(digits));
 }
 
+// The name in the record of the copy shown last; empty when there is no record we wrote. The record
+// is only a hint, so anything odd in its place (a FIFO that would block, a link to a device that never
+// ends, a huge file) reads as no record, at once and at the cost of a few bytes.
+std::string recordedName(const std::string& record) {
+    // Our record holds one name of a few dozen bytes and a line end.
+    constexpr std::size_t kMaxRecordBytes = 64;
+    FileDescriptor file(openRegularFile(record));
+    if (file.get() < 0) {
+        return {};
+    }
+    char bytes[kMaxRecordBytes + 1];
+    std::size_t size = 0;
+    for (;;) {
+        const ssize_t n = ::read(file.get(), bytes + size, sizeof bytes - size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return {};
+        }
+        if (n == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+        if (size == sizeof bytes) {
+            return {};
+        }
+    }
+    const std::string_view text(bytes, size);
+    return std::string(text.substr(0, text.find('\n')));
+}
+
 }  // namespace
 
 std::string absolutePath(const std::string& path) {
@@ -105,8 +138,7 @@ std::variant<std::string, FileError> freshCopy(const std::string& picture) {
     }
     folder += "/rimok";
     const std::string record = folder + "/LAST";
-    std::string last;
-    std::getline(std::ifstream(record), last);
+    std::string last = recordedName(record);
     const auto lastNumber = copyNumber(last);
     unsigned long highest = lastNumber.value_or(0);
     std::vector<std::string> copies;

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
 #include "adapters/desktop/picture_files.h"
+#include "tests/core/write_faults.h"
 
 namespace rimok {
 namespace {
@@ -126,6 +128,78 @@ TEST_F(PictureFilesTest, RuntimeCopyHasAPlainNameInAPrivateFolder) {
     EXPECT_EQ(contentOf(std::get<std::string>(copy)), "content");
     EXPECT_EQ(fs::status(root_ / "rimok").permissions() & fs::perms::all, fs::perms::owner_all);
 }
+
+// A line of /proc/self/status in KiB.
+long statusKib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stol(line.substr(field.size() + 1));
+        }
+    }
+    return -1;
+}
+long peakKib() {
+    return statusKib("VmHWM");
+}
+long baseKib() {
+    return statusKib("VmRSS");
+}
+
+// What may stand where the record of the last copy should be. Each is read in a child that a minute's
+// alarm and a 1 GiB address space bound: a record that blocks or never ends shows as a failure there, and
+// so does the memory it took to read.
+struct OddRecord {
+    const char* name;
+    std::function<void(const fs::path& record)> make;
+};
+
+void PrintTo(const OddRecord& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OddRecordTest : public PictureFilesTest, public testing::WithParamInterface<OddRecord> {};
+
+TEST_P(OddRecordTest, ReadsAsNoRecordAtOnce) {
+    const fs::path folder = root_ / "data" / "rimok";
+    env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
+    fs::create_directories(folder);
+    std::ofstream(folder / "RIMOK-4.BMP") << "shown";
+    GetParam().make(folder / "LAST");
+    writePicture("new");
+    const std::string report = faults::runInChild(
+        [] {
+            ::alarm(60);
+            const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+            ::setrlimit(RLIMIT_AS, &limit);
+        },
+        [&] {
+            std::ofstream("/proc/self/clear_refs") << "5";  // the peak memory counts from here
+            const auto copy = freshCopy(picture_);
+            const long grownKib = peakKib() - baseKib();
+            std::string report = std::holds_alternative<std::string>(copy)
+                                     ? std::get<std::string>(copy)
+                                     : "error: " + std::get<FileError>(copy).reason;
+            return grownKib < 16 * 1024 ? report : report + " using " + std::to_string(grownKib) + " KiB";
+        });
+    // Without a record the highest copy counts as the one shown, so it stays.
+    EXPECT_EQ(report, (folder / "RIMOK-5.BMP").string());
+    EXPECT_EQ(contentOf(folder / "RIMOK-5.BMP"), "new");
+    EXPECT_EQ(contentOf(folder / "RIMOK-4.BMP"), "shown");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OddRecordTest,
+    testing::Values(OddRecord{"Fifo", [](const fs::path& record) { ::mkfifo(record.c_str(), 0600); }},
+                    OddRecord{"LinkToDevZero",
+                              [](const fs::path& record) { fs::create_symlink("/dev/zero", record); }},
+                    OddRecord{"HugeFile",
+                              [](const fs::path& record) {
+                                  std::ofstream(record) << "RIMOK-1.BMP";
+                                  fs::resize_file(record, std::uintmax_t{2} << 30);  // sparse
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AbsolutePath, ResolvesAgainstTheCurrentFolder) {
     const std::string here = fs::current_path().string();
