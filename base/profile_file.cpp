@@ -79,8 +79,9 @@ struct Line {
 };
 
 // Reads a profile file line by line through a fixed buffer, classifying each line as it goes. With an
-// echo, every byte read is also appended to it, each line whole by the time next() returns it, so that
-// a rewrite reads the old file once and keeps what it does not change without holding it.
+// echo, every byte read is also appended to it (in pieces of the buffer's size; flushEcho() makes it
+// hold every line returned so far), so that a rewrite reads the old file once and keeps what it does
+// not change without holding it.
 class LineScanner {
   public:
     LineScanner(int fd, std::string_view section, std::span<const std::string_view> keys)
@@ -144,10 +145,10 @@ class LineScanner {
             }
         }
         line.end = offset_;
-        flushEcho(pos_);
         return !failed_;
     }
 
+    void flushEcho() { flushEcho(pos_); }
     bool failed() const { return failed_; }
     // The bytes read so far.
     std::uint64_t offset() const { return offset_; }
@@ -318,12 +319,15 @@ class SectionRewriter {
         while (scanner.next(line)) {
             block.over(line);
             const bool inside = block.contains();
-            const std::uint64_t lineStart = position() - (line.end - line.start);
             atLineStart_ = line.terminated;
+            // Lines outside the section only pass through; around it the new file must be exact.
+            if (inside || wasInside) {
+                scanner.flushEcho();
+            }
             if (inside && line.keyIndex >= 0) {
                 const auto index = static_cast<std::size_t>(line.keyIndex);
                 // The first copy is replaced where it stands; later copies would only contradict it.
-                output_.truncate(lineStart);
+                output_.truncate(position() - (line.end - line.start));
                 atLineStart_ = true;
                 if (!written_[index]) {
                     putEntry(entries_[index]);
@@ -340,6 +344,7 @@ class SectionRewriter {
             }
             wasInside = inside;
         }
+        scanner.flushEcho();
         if (wasInside) {
             insertMissing();
         }

@@ -317,7 +317,9 @@ TEST(ProfileWrite, FileTooLargeForSettingsIsRefusedAndKept) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, off_t{300} << 20);
-    EXPECT_EQ(readKeys(path), (Values{"3", std::nullopt}));
+    std::string head(20, '\0');
+    std::ifstream(path, std::ios::binary).read(head.data(), 20);
+    EXPECT_EQ(head, "[RIMOK]\r\nPRNTPOS=3\r\n");
     EXPECT_EQ(faults::namesIn(folder.path()), std::set<std::string>{"RIMOK.INI"});
 }
 
