@@ -334,6 +334,23 @@ TEST(SaveThroughLinks, StrangersLinkInASharedFolderIsNotFollowed) {
     EXPECT_EQ(fileBytes(folder / "mine"), "new");
 }
 
+// Without root's power to link any open file, the finished file is named through /proc.
+TEST(AtomicSave, OrdinaryUserNamesTheFinishedFile) {
+    ScratchFolder folder;
+    ::chmod(folder.path().c_str(), 0777);
+    writeFileBytes(folder / "theirs", "old");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((folder / "theirs").c_str(), 65534, 65534), 0);
+    }
+    const std::string report = faults::runAsUnprivileged([&] {
+        const auto result = save(folder / "theirs", "new");
+        return result == AtomicFile::Failure::None ? std::string("saved") : std::strerror(errno);
+    });
+    EXPECT_EQ(report, "saved");
+    EXPECT_EQ(fileBytes(folder / "theirs"), "new");
+    EXPECT_EQ(namesIn(folder.path()), Names{"theirs"});
+}
+
 TEST(AtomicSave, ThingThatIsNoRegularFileIsNotReplaced) {
     ScratchFolder folder;
     ASSERT_EQ(::mkfifo((folder / "RIMOK00.BMP").c_str(), 0644), 0);
