@@ -1,6 +1,7 @@
 #include "base/atomic_save.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/inotify.h>
 
 #include <algorithm>
@@ -177,6 +178,10 @@ std::string tryToReadWhatAppears(const std::string& folder, int ready) {
     int seen = 0, opened = 0;
     alignas(inotify_event) char buffer[8192];
     for (;;) {
+        pollfd wait{events, POLLIN, 0};
+        if (::poll(&wait, 1, 60000) != 1) {
+            return "no stop within a minute";
+        }
         const ssize_t n = ::read(events, buffer, sizeof buffer);
         if (n <= 0) {
             return "read failed";
@@ -184,6 +189,9 @@ std::string tryToReadWhatAppears(const std::string& folder, int ready) {
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                return "missed events";
+            }
             const std::string name = event->len ? event->name : "";
             if (name == "stop") {
                 return "opened " + std::to_string(opened) + (seen > 0 ? " of what it saw" : ", saw nothing");
