@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real folder on a file system without unnamed files (O_TMPFILE), as a network or FUSE file system
 // is: a bindfs mount of a scratch folder. FUSE refuses O_TMPFILE with EOPNOTSUPP, which is what sends

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Saves killed at random moments: rimok-render writing a large picture, and the unattended run
 # (`rimok -e` under Xvfb) writing the picture and a large settings file. After every kill each target
 # is the whole old file or the whole new one, and nothing of ours outlives the next save: at most the
