@@ -74,7 +74,7 @@ void saveBmpFile(const Picture& picture, const std::string& path, const std::str
 
     AtomicFile file(path);
     if (file.failure() == AtomicFile::Failure::Create) {
-        fail(msg::kCannotCreate, shownPath);
+        failBecause(formatMessage(msg::kCannotCreate, shownPath), std::strerror(file.error()));
     }
     file.write(headers, sizeof headers);
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / stride);
@@ -93,9 +93,9 @@ void saveBmpFile(const Picture& picture, const std::string& path, const std::str
         case AtomicFile::Failure::None:
             return;
         case AtomicFile::Failure::Create:
-            fail(msg::kCannotCreate, shownPath);
+            failBecause(formatMessage(msg::kCannotCreate, shownPath), std::strerror(file.error()));
         case AtomicFile::Failure::Write:
-            fail(msg::kStreamWriteError);
+            failBecause(msg::kStreamWriteError, std::strerror(file.error()));
     }
 }
 

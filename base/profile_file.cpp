@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <thread>
 
 #include "base/atomic_save.h"
@@ -279,10 +278,6 @@ constexpr std::uint64_t kMaxRewrittenBytes = 256u << 20;
 // Another program that keeps rewriting the file while we save gets a few chances to finish first.
 constexpr int kSaveAttempts = 4;
 
-void reportWhy(const std::string& path, const std::string& why) {
-    std::cerr << "rimok: " << path << ": " << why << '\n';
-}
-
 // What an entry's line reads back as: up to a line break, which is never written, and cut as reading cuts.
 std::string valueReadBack(const ProfileEntry& entry) {
     std::string value = entry.value.substr(0, entry.value.find_first_of("\r\n"));
@@ -465,28 +460,28 @@ bool holdsEveryEntry(AtomicFile& output, std::string_view section, std::span<con
 }
 
 Outcome writeOnce(const std::string& path, std::string_view section, std::span<const ProfileEntry> entries,
-                  std::span<const std::string_view> keys) {
+                  std::span<const std::string_view> keys, std::string& why) {
     // The old file must be read whole, or the rewrite would drop what it could not read.
     FileDescriptor old(openRegularFile(path));
     struct stat before {};
     if (old.get() < 0) {
         if (errno != ENOENT) {
-            reportWhy(path, errno == EINVAL ? "no regular file" : std::strerror(errno));
+            why = errno == EINVAL ? "no regular file" : std::strerror(errno);
             return Outcome::Failed;
         }
         makeFoldersAbove(path);
     } else if (::fstat(old.get(), &before) != 0) {
-        reportWhy(path, std::strerror(errno));
+        why = std::strerror(errno);
         return Outcome::Failed;
     } else if (static_cast<std::uint64_t>(before.st_size) > kMaxRewrittenBytes) {
-        reportWhy(path, "larger than " + std::to_string(kMaxRewrittenBytes >> 20) +
-                            " MiB, too large for a settings file; left as it is");
+        why = "larger than " + std::to_string(kMaxRewrittenBytes >> 20) +
+              " MiB, too large for a settings file; left as it is";
         return Outcome::Failed;
     }
 
     AtomicFile output(path);
     if (output.failure() != AtomicFile::Failure::None) {
-        reportWhy(path, std::strerror(output.error()));
+        why = std::strerror(output.error());
         return Outcome::Failed;
     }
     SectionRewriter rewriter(output, entries);
@@ -494,7 +489,7 @@ Outcome writeOnce(const std::string& path, std::string_view section, std::span<c
         std::uint64_t bytesRead = 0;
         struct stat after {};
         if (!rewriter.rewrite(old.get(), section, keys, bytesRead)) {
-            reportWhy(path, std::string("cannot be read: ") + std::strerror(errno));
+            why = std::string("cannot be read: ") + std::strerror(errno);
             return Outcome::Failed;
         }
         // Written in place meanwhile: what was read may be half old, half new.
@@ -505,11 +500,11 @@ Outcome writeOnce(const std::string& path, std::string_view section, std::span<c
     }
     rewriter.addSectionIfMissing(section);
     if (output.failure() != AtomicFile::Failure::None) {
-        reportWhy(path, std::strerror(output.error()));
+        why = std::strerror(output.error());
         return Outcome::Failed;
     }
     if (!holdsEveryEntry(output, section, keys, entries)) {
-        reportWhy(path, "the new content lacks keys it was given; left as it was");
+        why = "the new content lacks keys it was given; left as it was";
         return Outcome::Failed;
     }
     // Replaced or created by another program since it was read: saving now would undo that change.
@@ -519,7 +514,7 @@ Outcome writeOnce(const std::string& path, std::string_view section, std::span<c
         return Outcome::Changed;
     }
     if (output.commit() != AtomicFile::Failure::None) {
-        reportWhy(path, std::strerror(output.error()));
+        why = std::strerror(output.error());
         return Outcome::Failed;
     }
     return Outcome::Written;
@@ -550,7 +545,8 @@ std::vector<std::optional<std::string>> readProfileKeys(const std::string& path,
 }
 
 bool writeProfileKeys(const std::string& path, std::string_view section,
-                      std::span<const ProfileEntry> entries) {
+                      std::span<const ProfileEntry> entries, std::string* why) {
+    std::string reason;
     std::vector<std::string_view> keys;
     keys.reserve(entries.size());
     for (const auto& entry : entries) {
@@ -560,16 +556,21 @@ bool writeProfileKeys(const std::string& path, std::string_view section,
         if (attempt > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
         }
-        switch (writeOnce(path, section, entries, keys)) {
+        switch (writeOnce(path, section, entries, keys, reason)) {
             case Outcome::Written:
                 return true;
             case Outcome::Failed:
+                if (why) {
+                    *why = std::move(reason);
+                }
                 return false;
             case Outcome::Changed:
                 break;
         }
     }
-    reportWhy(path, "another program kept changing it while it was saved; left as that program made it");
+    if (why) {
+        *why = "another program kept changing it while it was saved; left as that program made it";
+    }
     return false;
 }
 

@@ -42,9 +42,15 @@ struct ProfileEntry {
 // entries. Missing folders on the way to the file are made (mode 0700). A value holding a line break is
 // written up to it only, so that it can never pose as further lines of the file.
 //
-// False when the file could not be read whole (its content would be lost) or the new content could not
-// be written; the old file then stays as it was and no temporary is left.
+// The old file is read once, and the new content must read back with every entry before it replaces
+// the file. A file that another program changes meanwhile (written in place while it is read, or
+// replaced before ours would replace it) is read again, a few times, so that its change is neither torn
+// nor undone. A file larger than 256 MiB is no settings file and is refused.
+//
+// False when the file could not be read whole (its content would be lost), was too large, kept
+// changing, or the new content could not be written; the old file then stays as it was, no temporary
+// is left, and `why` (when given) says why in a developer's words.
 bool writeProfileKeys(const std::string& path, std::string_view section,
-                      std::span<const ProfileEntry> entries);
+                      std::span<const ProfileEntry> entries, std::string* why = nullptr);
 
 }  // namespace rimok

@@ -168,8 +168,9 @@ std::vector<ProfileEntry> SettingsAsWritten() {
 void SaveSettings() {
     const std::string path = iniPathOnDisk();
     // One rewrite for all keys: a failure leaves the old file whole rather than half updated.
-    if (!writeProfileKeys(path, kSection, SettingsAsWritten())) {
-        fail(msg::kCannotWriteIni, path);
+    std::string why;
+    if (!writeProfileKeys(path, kSection, SettingsAsWritten(), &why)) {
+        failBecause(formatMessage(msg::kCannotWriteIni, path), why);
     }
 }
 
