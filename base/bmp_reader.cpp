@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/bmp.h"
+#include "base/bmp_format.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
@@ -434,24 +435,8 @@ void decodeIndexed(ByteSource& source, const BmpLayout& l, const Palette& palett
 }
 
 void decode24(ByteSource& source, const BmpLayout& l, Picture& picture) {
-    const std::int32_t w = l.width;
-    forEachRow(source, l, picture, [&](const unsigned char* src, std::uint32_t* dst) {
-        std::int32_t x = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            // A 4-byte load takes blue, green, red and the next pixel's blue, which the opaque alpha
-            // covers: one load, one or, one store a pixel. The row's last pixel is taken byte by byte,
-            // as its fourth byte may lie past the end of the file.
-            for (; x + 1 < w; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, src + 3 * x, 4);
-                dst[x] = v | kOpaque;
-            }
-        }
-        for (; x < w; ++x) {
-            const unsigned char* p = src + 3 * x;
-            dst[x] = kOpaque | static_cast<std::uint32_t>(p[2]) << 16 |
-                     static_cast<std::uint32_t>(p[1]) << 8 | p[0];
-        }
+    forEachRow(source, l, picture, [w = l.width](const unsigned char* src, std::uint32_t* dst) {
+        decodeBmpPixels24(src, dst, w);
     });
 }
 

@@ -5,6 +5,8 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -20,13 +22,14 @@
 #include "adapters/qt/qt_screen.h"
 #include "base/error.h"
 #include "base/messages.h"
+#include "base/trace.h"
 #include "cli/diagnostics.h"
-#include "cli/recording_canvas.h"
 #include "cli/render_options.h"
 #include "cli/settings_dump.h"
 #include "core/maker/drawing_surface.h"
 #include "core/maker/install_wallpaper.h"
 #include "core/maker/make_wallpaper.h"
+#include "core/maker/recording_canvas.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/starting_settings.h"
@@ -44,8 +47,8 @@ constexpr int kHeadlessPixelsPerInch = 96;
 // picture is used as it is.
 class BasePictureScreen : public Screen {
   public:
-    int width() const override { return WorkingPicture().width; }
-    int height() const override { return WorkingPicture().height; }
+    int width() const override { return BasePictureSize().width; }
+    int height() const override { return BasePictureSize().height; }
     int pixelsPerInch() const override { return kHeadlessPixelsPerInch; }
 };
 
@@ -79,8 +82,8 @@ void printLayout(RecordingCanvas& canvas, const Screen& screen) {
     std::cout << "screen=" << screen.width() << 'x' << screen.height()
               << " halfwidth=" << canvas.textWidth("29") / 2 << " halfheight=" << canvas.textHeight("9") / 2
               << " height=" << canvas.textHeight("9") << " picture=" << BasePictureSize().width << 'x'
-              << BasePictureSize().height << " fitted=" << WorkingPicture().width << 'x'
-              << WorkingPicture().height << '\n';
+              << BasePictureSize().height << " fitted=" << MadePictureSize().width << 'x'
+              << MadePictureSize().height << '\n';
     for (const DrawnText& day : canvas.drawn()) {
         std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
                   << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
@@ -179,6 +182,7 @@ int render(const RenderOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace rimok;
+    traceStage("main");
     RenderOptions options;
     try {
         options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -203,8 +207,10 @@ int main(int argc, char** argv) {
     // for one of its own options.
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
+    traceStage("qt-started");
+    int status = 1;
     try {
-        return render(options);
+        status = render(options);
     } catch (const std::exception& e) {
         if (const std::string_view reason = reasonOf(e); !reason.empty()) {
             reportOnStderr(reason);
@@ -213,5 +219,11 @@ int main(int argc, char** argv) {
     } catch (...) {
         reportOnStderr("unknown error。");
     }
-    return 1;
+    // The picture is saved and synced, and what was printed goes out now; freeing the fonts, the
+    // picture and the application would only cost time at the end of every run.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    traceStage("exit");
+    std::_Exit(status);
 }

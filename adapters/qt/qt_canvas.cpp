@@ -97,6 +97,8 @@ QtCanvas::QtCanvas(Picture& picture, int pixelsPerInch)
              static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGB32),
       font_(QString::fromLatin1(kDefaultFace)),
       colour_(0, 0, 0),
+      left_(picture.left),
+      top_(picture.top),
       pixelsPerInch_(pixelsPerInch) {
     // Metrics and pixels must not follow the desktop's font settings: the same settings make the same
     // picture everywhere. Grey antialiasing only, so that every inked pixel is the font colour mixed
@@ -185,7 +187,8 @@ void QtCanvas::textOut(int x, int y, const Text& text) {
         painter.setBackground(kOpaqueBackground);
     }
     // Character by character on whole pixels, so that the drawn text is exactly as wide as measured.
-    const int baseline = y + metrics.ascent();
+    x -= left_;
+    const int baseline = y - top_ + metrics.ascent();
     for (const QChar c : toQString(text)) {
         painter.drawText(x, baseline, QString(c));
         x += metrics.horizontalAdvance(c);

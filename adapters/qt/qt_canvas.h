@@ -15,7 +15,8 @@ namespace rimok {
 class QtCanvas : public Canvas {
   public:
     // Draws into `picture`'s pixels without copying them; the picture must keep its size and buffer
-    // while the canvas lives. `pixelsPerInch` turns font points into pixels.
+    // while the canvas lives. Positions are on the whole picture, of which `picture` may be a part.
+    // `pixelsPerInch` turns font points into pixels.
     QtCanvas(Picture& picture, int pixelsPerInch);
 
     void setTransparentBackground() override;
@@ -34,6 +35,8 @@ class QtCanvas : public Canvas {
     QImage image_;
     QFont font_;
     QColor colour_;
+    int left_;
+    int top_;
     int pixelsPerInch_;
     bool transparent_ = false;
 };

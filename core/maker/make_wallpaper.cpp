@@ -14,6 +14,7 @@
 #include "core/maker/fit_to_screen.h"
 #include "core/maker/install_wallpaper.h"
 #include "core/maker/picture_reader.h"
+#include "core/maker/quick_wallpaper.h"
 #include "core/maker/screen.h"
 #include "core/maker/strip.h"
 #include "core/settings/settings.h"
@@ -32,12 +33,6 @@ void checkReadable(const std::string& path, const std::string& shownPath) {
     if (FileDescriptor(openRegularFile(path)).get() < 0) {
         fail(msg::kCannotOpen, shownPath);
     }
-}
-
-// The surface draws into the working picture's pixels, so it goes before they are replaced.
-void ReplaceWorkingPicture(Picture picture) {
-    SetDrawingSurface(nullptr);
-    WorkingPicture() = std::move(picture);
 }
 
 // A compressed picture file is never larger than the pixels it holds at their widest (16-bit RGBA):
@@ -98,12 +93,29 @@ void PrepareDrawingSurface(PictureKind kind) {
     if (kind != PictureKind::Bitmap) {
         fail(msg::kNotABitmap);
     }
-    SetDrawingSurface(TheWorld().canvasFor(WorkingPicture()));
-    Canvas& canvas = DrawingSurface();
-    canvas.setTransparentBackground();
-    canvas.setFontName(Settings.FntName);
-    canvas.setFontSize(Settings.FntSize);
-    canvas.setFontStyle(Settings.FntStyl);
+    SetDrawingSurface(PreparedCanvas(WorkingPicture()));
+}
+
+// The daily case, a BMP as the writer writes it and of the screen's size, is copied and patched
+// where the strip goes. Everything else, and every failure there, takes the way of decoding the whole
+// picture and encoding it again, which gives the same bytes and reports what failed.
+bool SavedQuickly(const std::string& outPath) {
+    return PictureExtension(Settings.OrgPath) == Text("BMP") &&
+           MakeQuickPicture(diskPath(Settings.OrgPath), outPath);
+}
+
+std::string WallpaperPathBytes() {
+    const std::string_view org = Settings.OrgPath.view();
+    return std::string(org.substr(0, folderPartLength(org))) + kWallpaperFileName;
+}
+
+// WallpaperPath, or nothing where it would not fit.
+std::optional<Text> FittingWallpaperPath() {
+    std::string path = WallpaperPathBytes();
+    if (path.size() > Text::kMaxBytes) {
+        return std::nullopt;
+    }
+    return Text(path);
 }
 
 }  // namespace
@@ -143,17 +155,17 @@ std::vector<Text> ReadablePictureExtensions() {
 }
 
 Text WallpaperPath() {
-    const std::string_view org = Settings.OrgPath.view();
-    const std::string path = std::string(org.substr(0, folderPartLength(org))) + kWallpaperFileName;
-    if (path.size() > Text::kMaxBytes) {
-        fail(msg::kPathTooLong, toUtf8(path));
+    const std::optional<Text> path = FittingWallpaperPath();
+    if (!path) {
+        fail(msg::kPathTooLong, toUtf8(WallpaperPathBytes()));
     }
-    return Text(path);
+    return *path;
 }
 
-SavedPicture MakePicture(const std::optional<std::string>& outPath) {
+SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath) {
     const PictureKind kind = LoadBasePicture();
     FitWorkingPictureToScreen();
+    MadePictureSize() = {WorkingPicture().width, WorkingPicture().height};
     PrepareDrawingSurface(kind);
     DrawStrip();
     // The path beside the base picture is made only now, so that a failure to load or draw is the one
@@ -167,6 +179,21 @@ SavedPicture MakePicture(const std::optional<std::string>& outPath) {
     }
     saveBmpFile(WorkingPicture(), saved.path, saved.shownPath);
     return saved;
+}
+
+SavedPicture MakePicture(const std::optional<std::string>& outPath) {
+    // Copying and patching needs the path at once. Where the path beside the base picture would be
+    // too long, the decoding way reports that, after the picture's own errors.
+    std::optional<SavedPicture> target;
+    if (outPath) {
+        target = SavedPicture{*outPath, *outPath};
+    } else if (const std::optional<Text> wallpaper = FittingWallpaperPath()) {
+        target = SavedPicture{diskPath(*wallpaper), toUtf8(*wallpaper)};
+    }
+    if (target && SavedQuickly(target->path)) {
+        return *target;
+    }
+    return MakeDecodedPicture(outPath);
 }
 
 void MakeWallpaper() {

@@ -22,6 +22,10 @@ struct SavedPicture {
 // WallpaperPath, in the order MakeWallpaper takes them.
 SavedPicture MakePicture(const std::optional<std::string>& outPath);
 
+// The same by decoding the whole base picture, drawing on it and encoding it again, whatever its form:
+// what MakePicture does unless the picture can be copied and patched, and the same bytes.
+SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath);
+
 // The folder part of OrgPath followed by RIMOK00.BMP. Throws the path-too-long error, naming the path,
 // when it would not fit in 255 bytes.
 Text WallpaperPath();

@@ -2,9 +2,15 @@
 // What the canvas and golden-picture tests share: a GUI application (fonts need one) and small pictures.
 
 #include <cstdint>
+#include <string>
 
 #include "adapters/qt/fonts.h"
+#include "adapters/qt/qt_canvas.h"
 #include "base/picture.h"
+#include "core/maker/drawing_surface.h"
+#include "core/settings/settings.h"
+#include "core/settings/starting_settings.h"
+#include "core/state/world.h"
 #include "tests/qt/qt_app_for_tests.h"
 
 namespace rimok::testing {
@@ -15,6 +21,24 @@ inline void ensureGuiApplication() {
     static const bool substituted = (installFontSubstitutions(), true);
     (void)substituted;
     ensureApplication();
+}
+
+// The program started on `today` without a window, as the headless maker starts: the real canvas at
+// 96 pixels per inch, `screen`, the settings file `ini` when there is one.
+inline void startWithoutWindow(LocalDate today, const std::string& ini, Screen& screen) {
+    World world;
+    world.today = today;
+    world.iniOverride = ini;
+    world.screen = &screen;
+    world.canvasFor = qtCanvasFactory(96);
+    StartProgram(std::move(world));
+}
+
+// No world left for the next test; the drawing surface first, as its font cannot outlive the
+// application.
+inline void endWorld() {
+    SetDrawingSurface(nullptr);
+    MutableWorld() = World{};
 }
 
 // A dark picture whose pixels all differ from their neighbours, so that a pixel left alone is told from

@@ -22,8 +22,10 @@ namespace rimok {
 namespace {
 
 using testing::darkPicture;
+using testing::endWorld;
 using testing::ensureGuiApplication;
 using testing::pixelOf;
+using testing::startWithoutWindow;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -89,22 +91,14 @@ class GoldenPicture : public ::testing::TestWithParam<GoldenCase> {
         ensureGuiApplication();
         ASSERT_TRUE(dir_.isValid());
     }
-    void TearDown() override {
-        SetDrawingSurface(nullptr);
-        MutableWorld() = World{};
-    }
+    void TearDown() override { endWorld(); }
 
     std::string path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)).toStdString(); }
 
     // The program started on 15 January 1996 without a settings file, the make button's picture steps.
     Picture make(PrintPosition position, const Picture& base) {
         saveBmpFile(base, path("base.bmp"), "base.bmp");
-        World world;
-        world.today = {1996, 1, 15};
-        world.iniOverride = path("RIMOK.INI");
-        world.screen = &screen_;
-        world.canvasFor = qtCanvasFactory(96);
-        StartProgram(std::move(world));
+        startWithoutWindow({1996, 1, 15}, path("RIMOK.INI"), screen_);
         Settings.PrntPos = position;
         Settings.OrgPath = Text(path("base.bmp"));
         MakePicture(path("out.bmp"));

@@ -1,4 +1,4 @@
-#include "cli/recording_canvas.h"
+#include "core/maker/recording_canvas.h"
 
 namespace rimok {
 
@@ -8,7 +8,7 @@ void RecordingCanvas::setFontColor(Colour colour) {
 }
 
 void RecordingCanvas::textOut(int x, int y, const Text& text) {
-    drawn_.push_back({toUtf8(text), x, y, inner_->textWidth(text), colour_});
+    drawn_.push_back({toUtf8(text), x, y, inner_->textWidth(text), inner_->textHeight(text), colour_});
     inner_->textOut(x, y, text);
 }
 

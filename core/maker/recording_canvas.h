@@ -1,6 +1,6 @@
 #pragma once
-// A canvas that passes everything on to another and writes down what was drawn where, for
-// --print-layout.
+// A canvas that passes everything on to another and writes down what was drawn where: for the
+// headless maker's --print-layout, and for finding the part of the picture the strip covers.
 
 #include <memory>
 #include <string>
@@ -14,7 +14,8 @@ struct DrawnText {
     std::string text;  // UTF-8
     int x = 0;
     int y = 0;
-    int width = 0;  // textWidth of the text
+    int width = 0;   // textWidth of the text
+    int height = 0;  // textHeight of the text
     Colour colour = 0;
 };
 
