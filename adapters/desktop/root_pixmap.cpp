@@ -6,12 +6,19 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "adapters/desktop/installers.h"
 #include "adapters/desktop/picture_files.h"
 #include "base/bmp.h"
+#include "base/bmp_format.h"
 #include "base/error.h"
+#include "base/file_copy.h"
+#include "base/regular_file.h"
 
 namespace rimok {
 
@@ -63,52 +70,124 @@ unsigned long scaled(std::uint32_t channel, unsigned long mask) {
     return ((channel * top + 127) / 255) << shift;
 }
 
-// The picture as an image of the root window's visual. Only colour visuals with channel masks
-// (TrueColor, DirectColor) are served; everything since the late 1990s has one.
-XImage* imageFor(Display* display, Visual* visual, int depth, const Picture& picture) {
-    XImage* image =
-        XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                     static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 32, 0);
-    if (!image) {
-        return nullptr;
+// Rows of the picture as an image of the root window's visual. Only colour visuals with channel
+// masks (TrueColor, DirectColor) are served; everything since the late 1990s has one.
+class VisualRows {
+  public:
+    VisualRows(Display* display, Visual* visual, int depth, std::int32_t width, std::int32_t rows)
+        : image_(XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                              static_cast<unsigned>(width), static_cast<unsigned>(rows), 32, 0)) {
+        if (!image_) {
+            return;
+        }
+        image_->data =
+            static_cast<char*>(std::malloc(static_cast<std::size_t>(image_->bytes_per_line) * rows));
+        if (!image_->data) {
+            XDestroyImage(image_);
+            image_ = nullptr;
+            return;
+        }
+        plainRgb_ = image_->bits_per_pixel == 32 && image_->red_mask == 0xFF0000 &&
+                    image_->green_mask == 0xFF00 && image_->blue_mask == 0xFF &&
+                    image_->byte_order == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst);
     }
-    image->data =
-        static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * picture.height));
-    if (!image->data) {
-        XDestroyImage(image);
-        return nullptr;
+    ~VisualRows() {
+        if (image_) {
+            XDestroyImage(image_);
+        }
     }
-    const bool plainRgb =
-        image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-        image->blue_mask == 0xFF &&
-        image->byte_order == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst);
-    for (int y = 0; y < picture.height; ++y) {
-        if (plainRgb) {
+    VisualRows(const VisualRows&) = delete;
+    VisualRows& operator=(const VisualRows&) = delete;
+
+    XImage* image() const { return image_; }
+
+    // Row `y` of the image from 0xFFRRGGBB words.
+    void put(int y, const std::uint32_t* pixels) {
+        if (plainRgb_) {
             // Our pixels are 0xFFRRGGBB words already; the unused top byte does not matter to X.
-            std::memcpy(image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
-                        &picture.pixels[static_cast<std::size_t>(y) * picture.width],
-                        static_cast<std::size_t>(picture.width) * 4);
-            continue;
+            std::memcpy(image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line, pixels,
+                        static_cast<std::size_t>(image_->width) * 4);
+            return;
         }
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = picture.at(x, y);
-            XPutPixel(image, x, y,
-                      scaled(p >> 16 & 0xFF, image->red_mask) | scaled(p >> 8 & 0xFF, image->green_mask) |
-                          scaled(p & 0xFF, image->blue_mask));
+        for (int x = 0; x < image_->width; ++x) {
+            const std::uint32_t p = pixels[x];
+            XPutPixel(image_, x, y,
+                      scaled(p >> 16 & 0xFF, image_->red_mask) | scaled(p >> 8 & 0xFF, image_->green_mask) |
+                          scaled(p & 0xFF, image_->blue_mask));
         }
     }
-    return image;
-}
+
+  private:
+    XImage* image_;
+    bool plainRgb_ = false;
+};
+
+// The saved picture, sent to the X server a band of rows at a time: in the writer's own form it is
+// read band by band from the file, so that no whole copy of it is held here besides the server's.
+// Other forms are decoded whole first.
+class PictureSource {
+  public:
+    // Throws the cannot-open or invalid-bitmap error.
+    PictureSource(const std::string& path, const std::string& shownPath)
+        : file_(openRegularFile(path, &status_)) {
+        unsigned char headers[kBmpHeadersSize];
+        if (file_.get() >= 0 && preadAll(file_.get(), headers, sizeof headers, 0)) {
+            plain_ = plainBmpLayout(headers, static_cast<std::uint64_t>(status_.st_size));
+        }
+        if (!plain_) {
+            decoded_ = loadBmpFile(path, shownPath);
+        }
+    }
+
+    std::int32_t width() const { return plain_ ? plain_->width : decoded_.width; }
+    std::int32_t height() const { return plain_ ? plain_->height : decoded_.height; }
+
+    // Puts the picture's rows `top` to `top + count` (within the picture) into `rows`. False when the
+    // file cannot be read.
+    bool band(std::int32_t top, std::int32_t count, VisualRows& rows) {
+        if (!plain_) {
+            for (std::int32_t y = 0; y < count; ++y) {
+                rows.put(y, &decoded_.pixels[static_cast<std::size_t>(top + y) * decoded_.width]);
+            }
+            return true;
+        }
+        // The band's rows lie one after another in the file, the lowest first.
+        bytes_.resize(plain_->stride * static_cast<std::size_t>(count));
+        words_.resize(static_cast<std::size_t>(plain_->width));
+        if (!preadAll(file_.get(), bytes_.data(), bytes_.size(), plain_->rowAt(top + count - 1))) {
+            return false;
+        }
+        for (std::int32_t y = 0; y < count; ++y) {
+            decodeBmpPixels24(bytes_.data() + static_cast<std::size_t>(count - 1 - y) * plain_->stride,
+                              words_.data(), plain_->width);
+            rows.put(y, words_.data());
+        }
+        return true;
+    }
+
+  private:
+    struct stat status_ {};
+    FileDescriptor file_;
+    std::optional<PlainBmp> plain_;
+    Picture decoded_;
+    std::vector<unsigned char> bytes_;
+    std::vector<std::uint32_t> words_;
+};
+
+// About this many bytes of pixels go to the server in one piece.
+constexpr std::size_t kBandBytes = 1 << 20;
 
 class RootPixmapInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        Picture picture;
+        std::optional<PictureSource> picture;
         try {
-            picture = loadBmpFile(absolutePath(path), path);
+            picture.emplace(absolutePath(path), path);
         } catch (const RimokError& error) {
             return {InstallStatus::Failed, error.what()};
         }
+        const auto pictureWidth = static_cast<unsigned>(picture->width());
+        const auto pictureHeight = static_cast<unsigned>(picture->height());
         std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
         if (!display) {
             return {InstallStatus::NoDesktop, "cannot open the X display"};
@@ -126,21 +205,29 @@ class RootPixmapInstaller : public WallpaperInstaller {
 
         firstError = 0;
         auto* previousHandler = XSetErrorHandler(recordError);
-        XImage* image = imageFor(d, visual, depth, picture);
-        if (!image) {
+        const std::int32_t bandRows = static_cast<std::int32_t>(
+            std::clamp<std::size_t>(kBandBytes / (std::size_t{4} * pictureWidth), 1, pictureHeight));
+        VisualRows rows(d, visual, depth, picture->width(), bandRows);
+        if (!rows.image()) {
             XSetErrorHandler(previousHandler);
             return {InstallStatus::Failed, "out of memory for the X image"};
         }
         // The picture is tiled over a pixmap of the screen's size, as the background itself would be:
         // programs that read _XROOTPMAP_ID expect one that covers the screen.
-        const Pixmap tile =
-            XCreatePixmap(d, root, static_cast<unsigned>(picture.width),
-                          static_cast<unsigned>(picture.height), static_cast<unsigned>(depth));
+        const Pixmap tile = XCreatePixmap(d, root, pictureWidth, pictureHeight, static_cast<unsigned>(depth));
         const Pixmap background = XCreatePixmap(d, root, width, height, static_cast<unsigned>(depth));
         GC gc = XCreateGC(d, tile, 0, nullptr);
-        XPutImage(d, tile, gc, image, 0, 0, 0, 0, static_cast<unsigned>(picture.width),
-                  static_cast<unsigned>(picture.height));
-        XDestroyImage(image);
+        for (std::int32_t top = 0; top < picture->height(); top += bandRows) {
+            const std::int32_t count = std::min(bandRows, picture->height() - top);
+            if (!picture->band(top, count, rows)) {
+                XFreeGC(d, gc);
+                XFreePixmap(d, tile);
+                XFreePixmap(d, background);
+                XSetErrorHandler(previousHandler);
+                return {InstallStatus::Failed, "the picture " + path + " could not be read"};
+            }
+            XPutImage(d, tile, gc, rows.image(), 0, 0, 0, top, pictureWidth, static_cast<unsigned>(count));
+        }
         XSetTile(d, gc, tile);
         XSetFillStyle(d, gc, FillTiled);
         XFillRectangle(d, background, gc, 0, 0, width, height);
