@@ -8,13 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "adapters/desktop/desktop.h"
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/platform_choice.h"
 #include "adapters/qt/qt_canvas.h"
@@ -24,10 +22,10 @@
 #include "base/messages.h"
 #include "base/trace.h"
 #include "cli/diagnostics.h"
+#include "cli/installer_program.h"
 #include "cli/render_options.h"
 #include "cli/settings_dump.h"
 #include "core/maker/drawing_surface.h"
-#include "core/maker/install_wallpaper.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/maker/recording_canvas.h"
 #include "core/settings/settings.h"
@@ -89,19 +87,6 @@ void printLayout(RecordingCanvas& canvas, const Screen& screen) {
                   << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
     }
     std::cout.flush();
-}
-
-void install(const std::string& path, const std::string& shownPath) {
-    const std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
-    MutableWorld().installer = installer.get();
-    const bool installed =
-        InstallAndReport(std::filesystem::absolute(path).string(), [&shownPath](const std::string& reason) {
-            reportOnStderr("the picture is saved as " + shownPath + ", but cannot be installed: " + reason);
-        });
-    MutableWorld().installer = nullptr;
-    if (!installed) {
-        fail(msg::kCannotInstall, shownPath);
-    }
 }
 
 int render(const RenderOptions& options) {
@@ -171,7 +156,9 @@ int render(const RenderOptions& options) {
     }
     finish();
     if (options.install) {
-        install(saved.path, saved.shownPath);
+        std::cout.flush();
+        std::fflush(nullptr);
+        execInstaller(saved.path, saved.shownPath);
     }
     return 0;
 }

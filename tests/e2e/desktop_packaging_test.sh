@@ -76,6 +76,18 @@ grep -qx 'Persistent=true' "$units/rimok.timer" || fail "the timer does not catc
 grep -qx 'WantedBy=timers.target' "$units/rimok.timer" || fail "the timer cannot be enabled"
 [ -x "$root/usr/bin/rimok" ] || fail "the units name a program that is not installed"
 
+# The installed rimok-render finds the program it installs through: without a desktop that program
+# gives the cannot-install message.
+convert -size 64x48 xc:'#204060' "BMP3:$SCRATCH/base.bmp"
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS= XDG_CURRENT_DESKTOP= "$root/usr/bin/rimok-render" \
+    --ini "$SCRATCH/none.ini" --base "$SCRATCH/base.bmp" --out "$SCRATCH/out.bmp" --install 2>"$SCRATCH/install.err" || rc=$?
+expect_eq "$rc" 1 "rimok-render --install without a desktop"
+grep -q "壁紙 $SCRATCH/out.bmp を設定できません。" "$SCRATCH/install.err" &&
+    ! grep -q "rimok-install-wallpaper" "$SCRATCH/install.err" ||
+    fail "rimok-render --install as installed: $(cat "$SCRATCH/install.err")"
+[ -f "$SCRATCH/out.bmp" ] || fail "rimok-render --install as installed made no picture"
+
 # The window manager links the window to the menu entry through its class.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
     start_xvfb 1024x768
