@@ -1,5 +1,7 @@
 #include "core/maker/quick_wallpaper.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -25,6 +27,8 @@ namespace {
 
 // Rows copied through the program (where rows have padding to clear) go in chunks of about this size.
 constexpr std::size_t kChunkBytes = 256 * 1024;
+// Copied bytes are handed to the disk in pieces of this size.
+constexpr std::uint64_t kWritebackBytes = 8 * 1024 * 1024;
 
 struct Area {
     std::int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -41,7 +45,17 @@ bool copyPicture(int base, const PlainBmp& from, int out) {
     }
     const std::size_t rowBytes = static_cast<std::size_t>(from.width) * 3;
     if (rowBytes == from.stride) {
-        return copyFileBytes(base, from.dataAt, out, kBmpHeadersSize, from.imageSize());
+        // In pieces, each sent on to the disk as soon as it is copied, so that the disk writes while
+        // the kernel copies the rest and the fsync at the end has little left to wait for.
+        for (std::uint64_t at = 0; at < from.imageSize(); at += kWritebackBytes) {
+            const std::uint64_t size = std::min<std::uint64_t>(kWritebackBytes, from.imageSize() - at);
+            if (!copyFileBytes(base, from.dataAt + at, out, kBmpHeadersSize + at, size)) {
+                return false;
+            }
+            ::sync_file_range(out, static_cast<off_t>(kBmpHeadersSize + at), static_cast<off_t>(size),
+                              SYNC_FILE_RANGE_WRITE);
+        }
+        return true;
     }
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / from.stride);
     std::vector<unsigned char> chunk(rowsPerChunk * from.stride);
