@@ -29,7 +29,8 @@ struct World {
     WallpaperInstaller* installer = nullptr;
     // Base pictures other than BMP; without one, only BMP is read.
     const PictureReader* pictureReader = nullptr;
-    // A drawing surface over the working picture.
+    // A drawing surface over the working picture, which may be a part of the whole picture: drawing
+    // positions are the whole picture's, the part lying at its Picture::left and Picture::top.
     std::function<std::unique_ptr<Canvas>(Picture&)> canvasFor;
 };
 

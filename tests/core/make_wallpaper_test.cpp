@@ -37,6 +37,8 @@ class RecordingCanvas : public Canvas {
     int textHeight(const Text&) override { return 16; }
     void textOut(int x, int y, const Text& text) override {
         calls_.push_back("text " + text.bytes());
+        x -= picture_.left;
+        y -= picture_.top;
         if (x >= 0 && y >= 0 && x < picture_.width && y < picture_.height) {
             picture_.at(x, y) ^= 0x00FFFFFF;
         }

@@ -139,6 +139,15 @@ TEST_F(QuickWallpaper, GivesTheDecodedPicturesBytesOverTheTable) {
     }
 }
 
+TEST_F(QuickWallpaper, TheOutputItselfCanBeTheBasePicture) {
+    const Case& c = kCases[0];
+    startWith(c, writeBase(c.width, c.height, 9));
+    MakeDecodedPicture(path("decoded.bmp"));
+    std::filesystem::copy_file(path("base.bmp"), path("RIMOK00.BMP"));
+    ASSERT_TRUE(MakeQuickPicture(path("RIMOK00.BMP"), path("RIMOK00.BMP")));
+    EXPECT_TRUE(bytesOf(path("RIMOK00.BMP")) == bytesOf(path("decoded.bmp")));
+}
+
 TEST_F(QuickWallpaper, TheStripChangesTheCopy) {
     // Against a copy that missed the strip, or a strip that missed the copy.
     const Case& c = kCases[0];
