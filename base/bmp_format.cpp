@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/bmp_format.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one BMP form the writer makes, and the reader's fastest case: 24 bits a pixel, no compression,
 // a 40-byte information header, rows bottom-up, each padded to 4 bytes. Knowing it lets a picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Copying a range of one file into another without passing the bytes through the program where the
 // kernel can do it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Stage timestamps for the benchmark: with RIMOK_TRACE set in the environment, each stage prints
 // "rimok-trace <name> <CLOCK_MONOTONIC microseconds>" on stderr, so that a parent that read the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the wallpaper benchmark: the least a crash-safe save of a copy costs. A temporary
 // file beside the target, the bytes copied by the kernel, fsync, rename over the target, fsync of the
 // folder. Usage: bench_safe_copy FROM TO

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command once and writes "<wall ns> <peak resident KiB> <exit status> <start ns>" to a file:
 // the wall time from just before the fork to the reaping, on CLOCK_MONOTONIC (the clock of the
 // program's own stage trace), and the peak memory of the command alone. A small program of its own,

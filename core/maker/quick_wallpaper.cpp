@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/maker/quick_wallpaper.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The daily case made at about the cost of copying the file: a base picture that is a 24-bit,
 // uncompressed BMP with a 40-byte header and of the screen's size is never decoded. Its pixel bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copied-and-patched picture against the decoded one: byte for byte the same file over a table
 // of settings, through the real fonts and canvas; and every way out of the copy leaves nothing behind.
 
