@@ -1,24 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "base/bmp_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "base/bmp.h"
+#include "base/error.h"
+#include "base/file_copy.h"
 
 namespace rimok {
 
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
-
-std::uint16_t get16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t get32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 void put16(unsigned char* at, std::uint32_t v) {
     at[0] = static_cast<unsigned char>(v);
@@ -31,25 +27,30 @@ void put32(unsigned char* at, std::uint32_t v) {
 
 }  // namespace
 
-std::optional<PlainBmp> plainBmpLayout(const unsigned char* b, std::uint64_t fileSize) {
-    if (fileSize < kBmpHeadersSize || b[0] != 'B' || b[1] != 'M' || get32(b + 14) != 40) {
+std::optional<PlainBmp> readPlainBmpLayout(int fd, std::uint64_t fileSize) {
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kBmpHeadBytes)), '\0');
+    if (!preadAll(fd, head.data(), head.size(), 0)) {
         return std::nullopt;
     }
-    PlainBmp l;
-    l.width = static_cast<std::int32_t>(get32(b + 18));
-    l.height = static_cast<std::int32_t>(get32(b + 22));
-    l.dataAt = get32(b + 10);
-    // A negative height is a top-down picture: its rows would have to be turned over.
-    if (l.width <= 0 || l.height <= 0 || get16(b + 26) != 1 || get16(b + 28) != 24 || get32(b + 30) != 0 ||
-        static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height) > kMaxBmpPixels ||
-        l.dataAt < kBmpHeadersSize) {
+    BmpLayout layout;
+    try {
+        layout = parseBmpLayout(head, fileSize);
+    } catch (const RimokError&) {
         return std::nullopt;
     }
-    l.stride = bmpStride24(l.width);
-    if (l.dataAt > fileSize || l.imageSize() > fileSize - l.dataAt) {
+    if (layout.headerSize != 40 || layout.depth != 24 || layout.compression != BmpCompression::Uncompressed ||
+        layout.topDown) {
         return std::nullopt;
     }
-    return l;
+    PlainBmp plain;
+    plain.width = layout.width;
+    plain.height = layout.height;
+    plain.dataAt = layout.dataAt;
+    plain.stride = bmpStride24(layout.width);
+    if (plain.imageSize() > fileSize - plain.dataAt) {
+        return std::nullopt;
+    }
+    return plain;
 }
 
 void writeBmpHeaders(std::int32_t width, std::int32_t height, unsigned char* out) {

@@ -32,10 +32,11 @@ struct PlainBmp {
     std::uint64_t imageSize() const { return static_cast<std::uint64_t>(stride) * height; }
 };
 
-// The file's first kBmpHeadersSize bytes, when they describe a picture the reader would decode as a
-// 24-bit uncompressed bottom-up picture whose every row, padding included, lies within `fileSize`
-// bytes. Anything else, valid or not, gives nothing: it takes the decoder's way.
-std::optional<PlainBmp> plainBmpLayout(const unsigned char* headers, std::uint64_t fileSize);
+// The layout of the open file `fd` of `fileSize` bytes when the reader takes its headers and they
+// describe that form: a 40-byte header, 24 bits, no compression, bottom-up, every row inside the file
+// with its padding. Anything else, valid or not, and a file that cannot be read, give nothing: they
+// take the decoder's way, which reports what is wrong.
+std::optional<PlainBmp> readPlainBmpLayout(int fd, std::uint64_t fileSize);
 
 // The headers the writer puts before a picture of that size.
 void writeBmpHeaders(std::int32_t width, std::int32_t height, unsigned char* out);

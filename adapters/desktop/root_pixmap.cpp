@@ -130,9 +130,8 @@ class PictureSource {
     // Throws the cannot-open or invalid-bitmap error.
     PictureSource(const std::string& path, const std::string& shownPath)
         : file_(openRegularFile(path, &status_)) {
-        unsigned char headers[kBmpHeadersSize];
-        if (file_.get() >= 0 && preadAll(file_.get(), headers, sizeof headers, 0)) {
-            plain_ = plainBmpLayout(headers, static_cast<std::uint64_t>(status_.st_size));
+        if (file_.get() >= 0) {
+            plain_ = readPlainBmpLayout(file_.get(), static_cast<std::uint64_t>(status_.st_size));
         }
         if (!plain_) {
             decoded_ = loadBmpFile(path, shownPath);

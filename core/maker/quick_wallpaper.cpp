@@ -189,12 +189,11 @@ bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, i
     traceStage("quick-start");
     struct stat status {};
     const FileDescriptor base(openRegularFile(basePath, &status));
-    unsigned char headers[kBmpHeadersSize];
-    if (base.get() < 0 || !preadAll(base.get(), headers, sizeof headers, 0) || !TheWorld().screen) {
+    if (base.get() < 0 || !TheWorld().screen) {
         return false;
     }
     const std::optional<PlainBmp> layout =
-        plainBmpLayout(headers, static_cast<std::uint64_t>(status.st_size));
+        readPlainBmpLayout(base.get(), static_cast<std::uint64_t>(status.st_size));
     if (!layout) {
         return false;
     }
