@@ -83,9 +83,10 @@ rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS= XDG_CURRENT_DESKTOP= "$root/usr/bin/rimok-render" \
     --ini "$SCRATCH/none.ini" --base "$SCRATCH/base.bmp" --out "$SCRATCH/out.bmp" --install 2>"$SCRATCH/install.err" || rc=$?
 expect_eq "$rc" 1 "rimok-render --install without a desktop"
-grep -q "壁紙 $SCRATCH/out.bmp を設定できません。" "$SCRATCH/install.err" &&
-    ! grep -q "rimok-install-wallpaper" "$SCRATCH/install.err" ||
+if ! grep -q "壁紙 $SCRATCH/out.bmp を設定できません。" "$SCRATCH/install.err" ||
+    grep -q "rimok-install-wallpaper" "$SCRATCH/install.err"; then
     fail "rimok-render --install as installed: $(cat "$SCRATCH/install.err")"
+fi
 [ -f "$SCRATCH/out.bmp" ] || fail "rimok-render --install as installed made no picture"
 
 # The window manager links the window to the menu entry through its class.
