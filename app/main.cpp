@@ -36,6 +36,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // With no display at all there is no window to show and no copy to hand over to.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("rimok: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set\n",
+                   stderr);
+        return 1;
+    }
+
     // Before anything else, and before the display is even opened: a second copy only hands over.
     std::unique_ptr<SingleInstance> instance;
     QString why;

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace rimok {
 
@@ -16,6 +18,19 @@ bool isStartUpNote(QtMsgType type, const QString& message) {
 }
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        // Qt ends with abort() after a fatal message, and the one a user meets is the display that
+        // cannot be opened: a crash report and a core dump would say the program is broken, when it is
+        // the session that has no screen. The lock and the socket left behind count as stale later.
+        // Qt's own text for it advises reinstalling, which would not help; its warnings just before
+        // say which display failed.
+        const bool noPlatform = message.contains(QLatin1String("no Qt platform plugin could be initialized"));
+        std::fprintf(
+            stderr, "rimok: %s\n",
+            noPlatform ? "cannot open the display to show the window on" : message.toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     if (!isStartUpNote(type, message)) {
         qtHandler(type, context, message);
     }
