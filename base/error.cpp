@@ -1,10 +1,26 @@
 #include "base/error.h"
 
+#include <new>
+
+#include "base/messages.h"
+
 namespace rimok {
 
 std::string_view reasonOf(const std::exception& failure) {
-    const auto* error = dynamic_cast<const RimokError*>(&failure);
-    return error ? std::string_view(error->reason()) : std::string_view();
+    if (const auto* error = dynamic_cast<const RimokError*>(&failure)) {
+        return error->reason();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&failure)) {
+        return failure.what();
+    }
+    return {};
+}
+
+std::string messageOf(const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure)) {
+        return msg::kOutOfMemory;
+    }
+    return failure.what();
 }
 
 std::string formatMessage(std::string_view pattern, std::string_view argument) {

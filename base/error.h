@@ -25,8 +25,13 @@ class RimokError : public std::runtime_error {
     std::string reason_;
 };
 
-// The reason a failure carries: a RimokError's own, empty for any other exception.
+// The reason a failure carries: a RimokError's own, what the library said for an allocation that
+// failed, empty for any other exception.
 std::string_view reasonOf(const std::exception& failure);
+
+// What the user reads for a failure: the system's message; for an allocation that failed the
+// out-of-memory message rather than the library's own name for it ("std::bad_alloc").
+std::string messageOf(const std::exception& failure);
 
 // The message with its one "%s" replaced by the argument (UTF-8).
 std::string formatMessage(std::string_view pattern, std::string_view argument);

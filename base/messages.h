@@ -11,6 +11,8 @@ inline constexpr char kNotADate[] = "'%s' は日付ではありません";
 // Loading the base picture.
 inline constexpr char kUnknownExtension[] = "拡張子 .%s の画像形式は処理できません";
 inline constexpr char kCannotOpen[] = "ファイル %s は開けません";
+// An allocation that failed anywhere, as the old class library's out-of-memory error said it.
+inline constexpr char kOutOfMemory[] = "メモリが足りません";
 inline constexpr char kInvalidBitmap[] = "ビットマップイメージが不正です";
 inline constexpr char kNotABitmap[] = "ビットマップを持っている時のみイメージの変更が可能です";
 

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         if (const std::string_view reason = reasonOf(e); !reason.empty()) {
             reportOnStderr(reason);
         }
-        reportOnStderr(std::string(e.what()) + "。");
+        reportOnStderr(messageOf(e) + "。");
     } catch (...) {
         reportOnStderr("unknown error。");
     }

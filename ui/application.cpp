@@ -52,8 +52,9 @@ void ReportCurrentException() {
         if (const std::string_view reason = reasonOf(e); !reason.empty()) {
             reportOnStderr(reason);
         }
-        reportOnStderr(e.what());
-        ShowErrorBox(QString::fromUtf8(e.what()));
+        const std::string message = messageOf(e);
+        reportOnStderr(message);
+        ShowErrorBox(QString::fromStdString(message));
     } catch (...) {
         reportOnStderr("unknown error");
         ShowErrorBox(QStringLiteral("unknown error"));

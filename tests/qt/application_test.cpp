@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -175,6 +176,18 @@ TEST_F(Boxes, ARefusalsReasonGoesToStderrOnly) {
     // Qt's own notes may follow.
     const std::string expected =
         "rimok: header size 20 not supported\nrimok: ビットマップイメージが不正です\n";
+    EXPECT_EQ(err.substr(0, expected.size()), expected) << err;
+}
+
+// A failed allocation (a picture too large for the memory there is, say) reads as the user's message;
+// the library's name for it goes to stderr as the reason.
+TEST_F(Boxes, AnAllocationFailureIsShownInTheUsersWords) {
+    std::optional<SeenBox> seen;
+    const std::string err =
+        stderrOf([&] { seen = boxShownBy([] { Guarded([] { throw std::bad_alloc(); }); }); });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, QStringLiteral("メモリが足りません。"));
+    const std::string expected = "rimok: std::bad_alloc\nrimok: メモリが足りません\n";
     EXPECT_EQ(err.substr(0, expected.size()), expected) << err;
 }
 
