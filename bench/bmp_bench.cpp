@@ -11,25 +11,11 @@
 #include <string>
 
 #include "base/bmp.h"
+#include "pattern_picture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-rimok::Picture pattern(int w, int h) {
-    rimok::Picture p;
-    p.width = w;
-    p.height = h;
-    p.pixels.resize(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            p.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>(x * 7 + y) % 256 << 16 |
-                         static_cast<std::uint32_t>(x ^ y) % 256 << 8 |
-                         static_cast<std::uint32_t>(y * 3) % 256;
-        }
-    }
-    return p;
-}
 
 // The best of `runs` timings, in nanoseconds per pixel.
 double best(int runs, double pixels, const std::function<void()>& work) {
@@ -50,7 +36,7 @@ int main(int argc, char** argv) {
     std::printf("%-12s %14s %14s %14s\n", "picture", "decode ns/px", "load ns/px", "save ns/px");
     for (auto [w, h] : {std::pair{1920, 1080}, std::pair{7680, 4320}}) {
         const int runs = w > 2000 ? 5 : 20;
-        const rimok::Picture picture = pattern(w, h);
+        const rimok::Picture picture = patternPicture(w, h);
         const std::string path = (folder / ("rimok-bench-" + std::to_string(w) + ".bmp")).string();
         const double pixels = static_cast<double>(w) * h;
         // The save includes the atomic save's fsync of the file and its folder.

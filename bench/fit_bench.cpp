@@ -7,25 +7,11 @@
 #include <cstdio>
 
 #include "core/maker/fit_to_screen.h"
+#include "pattern_picture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-rimok::Picture pattern(int w, int h) {
-    rimok::Picture p;
-    p.width = w;
-    p.height = h;
-    p.pixels.resize(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            p.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>(x * 7 + y) % 256 << 16 |
-                         static_cast<std::uint32_t>(x ^ y) % 256 << 8 |
-                         static_cast<std::uint32_t>(y * 3) % 256;
-        }
-    }
-    return p;
-}
 
 }  // namespace
 
@@ -42,7 +28,7 @@ int main() {
         {"8K (7680x4320) to 2560x1440", 7680, 4320, 2560, 1440},
     };
     for (const Case& c : cases) {
-        const rimok::Picture picture = pattern(c.w, c.h);
+        const rimok::Picture picture = patternPicture(c.w, c.h);
         double bestMs = 1e300;
         for (int run = 0; run < 3; ++run) {
             const auto start = Clock::now();
