@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "app/display_key.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,31 +28,6 @@ constexpr int kRequestTimeoutMs = 2000;
 
 QString reason(const QString& folder, const char* what) {
     return QStringLiteral("%1: %2").arg(folder, QString::fromUtf8(what));
-}
-
-// The display this copy belongs to, in a form fit for a file name.
-QString displayKey() {
-    QByteArray display = qgetenv("DISPLAY");
-    if (!display.isEmpty()) {
-        // ":0.1" is screen 1 of display ":0": the same display, the same copy.
-        const qsizetype colon = display.lastIndexOf(':');
-        const qsizetype dot = display.lastIndexOf('.');
-        if (colon >= 0 && dot > colon) {
-            display.truncate(dot);
-        }
-    } else {
-        display = qgetenv("WAYLAND_DISPLAY");
-    }
-    if (display.isEmpty()) {
-        display = "none";
-    }
-    QString key;
-    for (const char c : display) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '-';
-        key += plain ? QChar::fromLatin1(c) : QChar(u'_');
-    }
-    return key;
 }
 
 // True when the socket's other end runs as our own user. The socket's folder is ours alone (mode

@@ -20,7 +20,8 @@ namespace rimok {
 // first, and whoever can write there could stand in for the first copy.
 std::optional<QString> runtimeFolder(QString* why = nullptr);
 
-// "rimok-<uid>-<display>": one name per user and display (":0" and ":0.0" are the same display).
+// "rimok-<uid>-<display>": one name per user and display server, whichever way the environment
+// spells the display (see displayKey).
 QString instanceName();
 
 // The fixed request, the only thing the protocol knows. Anything else is ignored.

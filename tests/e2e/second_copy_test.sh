@@ -41,6 +41,18 @@ new_windows=$(comm -13 <(echo "$windows_before") <(echo "$windows_after"))
 [ -p "$E2E_WORK/second/RIMOK.INI" ] || fail "the second copy replaced the settings file"
 [ ! -e "$E2E_WORK/first/RIMOK.INI" ] || fail "a settings file was written"
 
+# The same display under other names is still the same display: each spelling only hands over.
+for spelling in "$DISPLAY.0" "unix$DISPLAY" "unix$DISPLAY.0"; do
+    xdotool windowfocus --sync "$other"
+    DISPLAY=$spelling start_program spelled "$second_prog"
+    wait_for_exit "$spelled" 5 || fail "a second copy on $spelling did not end"
+    [ "$EXIT_CODE" = 0 ] || fail "a second copy on $spelling ended with $EXIT_CODE"
+    focused=$(wait_for_output "$main" 2 xdotool getwindowfocus) ||
+        fail "a second copy on $spelling left the focus on $focused"
+done
+[ "$(xdotool search --onlyvisible --name '^RIMOK$' | wc -l)" = 1 ] || fail "another spelling made a window"
+[ "$(find "$XDG_RUNTIME_DIR" -name 'rimok-*.lock' | wc -l)" = 1 ] || fail "another spelling took a lock"
+
 # Killed: the lock and the socket stay behind. The next copy clears them and runs as the first.
 kill -KILL "$first"
 wait "$first" 2>/dev/null || true

@@ -3,6 +3,8 @@
 
 #include "app/single_instance.h"
 
+#include "app/display_key.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "tests/qt/qt_app_for_tests.h"
@@ -141,21 +144,66 @@ TEST_F(RuntimeFolderTest, AFolderOwnedByAnotherUserIsRefused) {
 // --- one name per user and display ----------------------------------------------------------------
 
 TEST(InstanceName, IsPerUserAndDisplay) {
-    auto nameFor = [](const char* display) {
-        ScopedEnv env("DISPLAY", QByteArray(display));
-        return instanceName();
-    };
+    ScopedEnv display("DISPLAY", QByteArray(":0"));
     const QString uid = QString::number(::getuid());
-    EXPECT_TRUE(nameFor(":0").startsWith(QStringLiteral("rimok-") + uid + u'-'));
-    EXPECT_EQ(nameFor(":0"), nameFor(":0.0")) << "two screens of one display are one display";
-    EXPECT_NE(nameFor(":0"), nameFor(":1"));
-    EXPECT_NE(nameFor(":1"), nameFor("otherhost:1"));
-    const QString remote = nameFor("host/unix:10.0");
-    EXPECT_FALSE(remote.contains(u'/') || remote.contains(u':')) << remote.toStdString();
+    EXPECT_TRUE(instanceName().startsWith(QStringLiteral("rimok-") + uid + u'-'));
+    EXPECT_EQ(instanceName(), QStringLiteral("rimok-") + uid + u'-' + displayKey());
+}
 
-    ScopedEnv noX("DISPLAY", std::nullopt);
-    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray("wayland-1"));
-    EXPECT_TRUE(instanceName().endsWith(QStringLiteral("wayland-1")));
+// Spellings of one X display, each group one server; no two groups share a key.
+TEST(DisplayKey, EverySpellingOfOneXDisplayIsOneKey) {
+    const std::vector<std::vector<const char*>> servers = {
+        {":0", ":0.0", ":0.1", "unix:0", "unix:0.0", "UNIX:0", "unix/:0", "unix/anything:0", ":00"},
+        {":1", "unix:1.2"},
+        {"localhost:0", "127.0.0.1:0", "LocalHost:0.0", "[::1]:0", "::1:0", "tcp/localhost:0", "tcp/:0"},
+        {"localhost:10.0", "127.0.0.2:10"},
+        {"otherhost:1", "OtherHost:1.0", "tcp/otherhost:1"},
+        {"otherhost:2"},
+        {"host.example:1"},
+        {"host/unix:10.0"},
+        // Not displays at all: one key each, never the same as a real one.
+        {"garbage"},
+        {":x"},
+        {":1."}};
+    std::set<QString> keys;
+    for (const auto& spellings : servers) {
+        const QString key = displayKeyFor(spellings.front(), {}, {});
+        for (const char* spelling : spellings) {
+            const QString same = displayKeyFor(spelling, {}, {});
+            EXPECT_EQ(same, key) << spelling << " and " << spellings.front();
+            EXPECT_FALSE(same.contains(u'/') || same.contains(u':') || same.isEmpty()) << same.toStdString();
+        }
+        EXPECT_TRUE(keys.insert(key).second) << spellings.front() << " shares its key " << key.toStdString();
+    }
+    const QString longHost = QString(300, u'h') + QStringLiteral(":0");
+    EXPECT_LT(displayKeyFor(longHost.toLatin1(), {}, {}).size(), 60) << "the socket path must stay short";
+}
+
+// A Wayland socket is one whether named relative to the runtime folder, by its absolute path, or
+// through a link to that folder.
+TEST(DisplayKey, EverySpellingOfOneWaylandSocketIsOneKey) {
+    QTemporaryDir tmp;
+    const QString run = tmp.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkpath(run));
+    for (const char* name : {"/wayland-1", "/wayland-2"}) {
+        QFile socket(run + QString::fromLatin1(name));
+        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    }
+    const QString link = tmp.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(run, link));
+    const QString key = displayKeyFor({}, "wayland-1", run);
+    EXPECT_TRUE(key.startsWith(QStringLiteral("wayland-"))) << key.toStdString();
+    for (const QString& spelling :
+         {run + QStringLiteral("/wayland-1"), run + QStringLiteral("//./wayland-1"),
+          link + QStringLiteral("/wayland-1"), QStringLiteral("../run/wayland-1")}) {
+        const QString runtimeDir = spelling.startsWith(u'.') ? link : QStringLiteral("/nonexistent");
+        EXPECT_EQ(displayKeyFor({}, QFile::encodeName(spelling), runtimeDir), key) << spelling.toStdString();
+    }
+    EXPECT_EQ(displayKeyFor({}, "wayland-1", link), key);
+    EXPECT_NE(displayKeyFor({}, "wayland-2", run), key);
+    EXPECT_NE(displayKeyFor({}, "wayland-1", tmp.path()), key) << "another runtime folder, another socket";
+    EXPECT_EQ(displayKeyFor(":0", "wayland-1", run), displayKeyFor(":0", {}, {})) << "X comes first";
+    EXPECT_EQ(displayKeyFor({}, {}, run), QStringLiteral("none"));
 }
 
 // --- the lock and the socket ------------------------------------------------------------------------
