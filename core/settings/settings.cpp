@@ -1,8 +1,5 @@
 #include "core/settings/settings.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <variant>
 
@@ -11,6 +8,7 @@
 #include "core/dates/date_text.h"
 #include "core/dates/fixed_holidays.h"
 #include "core/settings/setting_table.h"
+#include "core/settings/settings_location.h"
 #include "core/state/world.h"
 
 namespace rimok {
@@ -19,27 +17,6 @@ namespace {
 
 // The settings file's path when it could not be held as a system text; empty when IniPath holds it.
 std::string iniPathProblem;
-
-bool isFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Beside the program when the file is there or could be made there; else in the user's config folder.
-std::string settingsFileLocation(const World& world) {
-    if (!world.iniOverride.empty()) {
-        return world.iniOverride;
-    }
-    const auto slash = world.programPath.rfind('/');
-    if (slash != std::string::npos) {
-        const std::string folder = world.programPath.substr(0, slash + 1);
-        const std::string beside = folder + kIniFileName;
-        if (isFile(beside) || ::access(folder.c_str(), W_OK) == 0) {
-            return beside;
-        }
-    }
-    return world.configHome + "/rimok/" + kIniFileName;
-}
 
 void setIniPath() {
     const std::string location = settingsFileLocation(TheWorld());

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 
 #include "base/messages.h"
 #include "core/dates/fixed_holidays.h"
+#include "core/settings/settings_location.h"
 #include "settings_file_fixture.h"
 
 namespace rimok {
@@ -112,20 +115,44 @@ TEST_F(SettingsLocation, UnwritableProgramFolderFallsBackToTheConfigFolder) {
     EXPECT_TRUE(namesIn(programFolder).empty());
 }
 
-TEST_F(SettingsLocation, FileBesideTheProgramIsUsedEvenInAnUnwritableFolder) {
+// A file another user left beside an installed program (root's, say) is never read, and never
+// stands in the way of the user's own.
+TEST_F(SettingsLocation, AFileBesideTheProgramInAnotherUsersFolderIsNeverRead) {
     const std::string beside = programFolder + "/" + kIniFileName;
-    faults::writeFileBytes(beside, "[RIMOK]\r\n");
+    faults::writeFileBytes(beside, "[RIMOK]\r\nPRNTPOS=3\r\n");
     ::chmod(beside.c_str(), 0666);
-    // The folder refuses the rewrite, so the save fails; the file is still the one that is read.
-    EXPECT_EQ(startAndSaveUnprivileged(), beside + " " + formatMessage(msg::kCannotWriteIni, beside));
-    EXPECT_EQ(fileBytes(beside), "[RIMOK]\r\n");
+    ::chmod(programFolder.c_str(), 0777);  // even a folder that anyone can write
+    const std::string fallback = configHome + "/rimok/" + kIniFileName;
+    EXPECT_EQ(faults::runAsUnprivileged([this] {
+                  start();
+                  return iniPathOnDisk() + " " + std::to_string(Settings.PrntPos) + " " + save();
+              }),
+              fallback + " " + std::to_string(ppRight) + " saved");
+    EXPECT_EQ(fileBytes(beside), "[RIMOK]\r\nPRNTPOS=3\r\n");
+    EXPECT_NE(fileBytes(fallback), "<missing>");
 }
 
-TEST_F(SettingsLocation, WritableProgramFolderHoldsTheFile) {
-    ::chmod(programFolder.c_str(), 0777);
+TEST_F(SettingsLocation, AFolderOfTheUsersOwnHoldsTheFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the folder to another user";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(::chown(programFolder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     const std::string beside = programFolder + "/" + kIniFileName;
     EXPECT_EQ(startAndSaveUnprivileged(), beside + " saved");
     EXPECT_FALSE(std::filesystem::exists(configHome + "/rimok"));
+}
+
+// Root can write the system's folders; its settings still go to its own config folder, where no other
+// user's program finds them.
+TEST_F(SettingsDefaults, AnInstalledProgramKeepsItsSettingsInTheConfigFolder) {
+    World world;
+    world.programPath = "/usr/bin/rimok";
+    world.configHome = configHome;
+    EXPECT_EQ(settingsFileLocation(world), configHome + "/rimok/" + kIniFileName);
+    world.iniOverride = folder / "mine.ini";
+    EXPECT_EQ(settingsFileLocation(world), folder / "mine.ini") << "RIMOK_INI still wins";
 }
 
 // A path that IniPath cannot hold is never cut: the file is not read, and a save names the path.
