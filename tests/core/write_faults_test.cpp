@@ -37,6 +37,9 @@ TEST(WriteFaults, UnprivilegedChildMeetsPermissionBits) {
 TEST(WriteFaults, ChildThatDiesIsReportedNotTakenForASuccess) {
     EXPECT_EQ(runInChild([] {},
                          []() -> std::string {
+                             // The default action, whatever handler a sanitizer put in place: the
+                             // child must die of the signal.
+                             std::signal(SIGSEGV, SIG_DFL);
                              std::raise(SIGSEGV);
                              return "ok";
                          }),

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "adapters/desktop/quoting.h"
+#include "tests/desktop/sway_unquoted.h"
 
 namespace rimok {
 namespace {
@@ -131,20 +132,6 @@ TEST_P(QuotingTest, PlasmaScriptDiffersOnlyInTheLiteral) {
     EXPECT_EQ(script, plain);
 }
 
-// What sway does to the word before wordexp sees it: the outer quotes go, the rest stays.
-std::string swayUnquoted(std::string_view word) {
-    EXPECT_EQ(word.front(), '\'');
-    EXPECT_EQ(word.back(), '\'');
-    EXPECT_EQ(word.substr(1, word.size() - 2).find('\''), std::string_view::npos)
-        << "sway's quotes end early";
-    std::string inner(word.substr(1, word.size() - 2));
-    // It escapes a run of blanks for wordexp, whether or not the blanks are quoted.
-    for (auto at = inner.find("  "); at != std::string::npos; at = inner.find("  ", at + 2)) {
-        inner.insert(at + 1, "\\");
-    }
-    return inner;
-}
-
 TEST_P(QuotingTest, SwayWordSurvivesWordexpOrIsRefused) {
     const std::string& path = GetParam().path;
     const auto word = swayPathWord(path);
@@ -163,9 +150,11 @@ TEST_P(QuotingTest, SwayWordSurvivesWordexpOrIsRefused) {
     std::filesystem::create_directories(folder);
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(folder);
+    const auto unquoted = swayUnquoted(*word);
+    ASSERT_TRUE(unquoted) << "not one single-quoted sway argument: " << *word;
     wordexp_t words{};
     // Flags 0, as sway calls it: command substitution allowed.
-    const int status = wordexp(swayUnquoted(*word).c_str(), &words, 0);
+    const int status = wordexp(unquoted->c_str(), &words, 0);
     std::filesystem::current_path(here);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(words.we_wordc, 1u);

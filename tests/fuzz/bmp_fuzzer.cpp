@@ -1,0 +1,97 @@
+// Any bytes as a base picture: the reader either refuses them with its own error or gives a whole
+// picture; the day strip is then drawn on it with the real text drawing, and the picture, saved and
+// read back, comes back pixel for pixel.
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "adapters/qt/fonts.h"
+#include "adapters/qt/qt_canvas.h"
+#include "base/bmp.h"
+#include "base/error.h"
+#include "core/maker/drawing_surface.h"
+#include "core/maker/screen.h"
+#include "core/maker/strip.h"
+#include "core/settings/settings.h"
+#include "core/state/world.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace rimok {
+namespace {
+
+// Drawing and saving cost time in proportion to the pixels; past this, the reading alone is checked.
+constexpr std::int64_t kDrawnPixelsMax = std::int64_t{1} << 18;
+
+FixedScreen screen{1024, 768};
+
+void startOnce() {
+    static const bool started = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        static int argc = 1;
+        static char name[] = "bmp_fuzzer";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+        installFontSubstitutions();
+        return true;
+    }();
+    (void)started;
+}
+
+void drawStrip(Picture& picture, std::string_view bytes) {
+    World world;
+    world.today = {1996, 2, 29};
+    world.screen = &screen;
+    StartUp(world);
+    InitDefaults();
+    // Where the strip goes follows from the bytes, so that every edge and spacing gets its turn.
+    Settings.PrntPos = static_cast<std::int16_t>(bytes.size() % 4);
+    Settings.XSpace = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[bytes.size() / 2]) * 4);
+    Settings.YSpace = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[bytes.size() / 3]) * 3);
+    Settings.DayClar = static_cast<std::int16_t>(static_cast<unsigned char>(bytes.back()) % 31);
+    SetDrawingSurface(std::make_unique<QtCanvas>(picture, screen.pixelsPerInch()));
+    Canvas& canvas = DrawingSurface();
+    canvas.setTransparentBackground();
+    canvas.setFontName(Settings.FntName);
+    canvas.setFontSize(Settings.FntSize);
+    canvas.setFontStyle(Settings.FntStyl);
+    DrawStrip();
+    SetDrawingSurface(nullptr);
+}
+
+}  // namespace
+}  // namespace rimok
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace rimok;
+    startOnce();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Picture picture;
+    try {
+        picture = decodeBmp(bytes);
+    } catch (const RimokError&) {
+        return 0;
+    }
+    FUZZ_CHECK(picture.width > 0 && picture.height > 0);
+    const std::int64_t pixels = std::int64_t{picture.width} * picture.height;
+    FUZZ_CHECK(static_cast<std::uint64_t>(pixels) <= kMaxBmpPixels);
+    FUZZ_CHECK(picture.pixels.size() == static_cast<std::size_t>(pixels));
+    for (const std::uint32_t pixel : picture.pixels) {
+        FUZZ_CHECK((pixel >> 24) == 0xFF);
+    }
+    if (pixels > kDrawnPixelsMax) {
+        return 0;
+    }
+    drawStrip(picture, bytes);
+    FUZZ_CHECK(picture.pixels.size() == static_cast<std::size_t>(pixels));
+
+    const std::string saved = fuzz::scratchFolder() + "/RIMOK00.BMP";
+    saveBmpFile(picture, saved, saved);
+    const Picture back = decodeBmp(fuzz::readFile(saved));
+    FUZZ_CHECK(back.width == picture.width && back.height == picture.height);
+    FUZZ_CHECK(back.pixels == picture.pixels);
+    return 0;
+}
