@@ -26,6 +26,34 @@ constexpr std::int64_t kDrawnPixelsMax = std::int64_t{1} << 18;
 
 FixedScreen screen{1024, 768};
 
+// Decoding fills every pixel the headers claim, and a run-length file of a few hundred bytes may
+// claim the reader's whole cap (1 GiB), which takes seconds under the sanitizers: the fuzzer would
+// spend its time filling memory. Inputs claiming more than this are left to the reader's own tests.
+constexpr std::uint64_t kDecodedPixelsMax = std::uint64_t{1} << 24;
+
+std::uint32_t littleEndian(std::string_view b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    }
+    return v;
+}
+
+// The size the headers claim, read from where both header forms keep it, nothing else judged.
+std::uint64_t claimedPixels(std::string_view b) {
+    if (b.size() < 26) {
+        return 0;
+    }
+    if (littleEndian(b, 14, 4) == 12) {
+        return std::uint64_t{littleEndian(b, 18, 2)} * littleEndian(b, 20, 2);
+    }
+    const auto side = [&](std::size_t at) {
+        const auto v = static_cast<std::int32_t>(littleEndian(b, at, 4));
+        return static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : std::int64_t{v});
+    };
+    return side(18) * side(22);
+}
+
 void startOnce() {
     static const bool started = [] {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -69,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace rimok;
     startOnce();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (claimedPixels(bytes) > kDecodedPixelsMax) {
+        return 0;
+    }
     Picture picture;
     try {
         picture = decodeBmp(bytes);
