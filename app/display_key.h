@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which display server this copy shows its windows on, named the same way whatever spelling of it the
 // environment gives, so that one lock keeps a second copy off each display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the settings file lives. A copy of the program kept in a folder of the user's own (a portable
 // copy) keeps its settings beside it; an installed program keeps each user's settings in that user's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which folder is a portable copy's, against real folders, owners and links: the settings file beside
 // the program is for a copy the user keeps in a folder of their own, never for an installed program.
 

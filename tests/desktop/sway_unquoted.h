@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What sway does to a word of its command before wordexp sees it, for checking our quoting against
 // the real wordexp: the outer single quotes go, the rest stays, and a run of blanks gets a backslash

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a base picture: the reader either refuses them with its own error or gives a whole
 // picture; the day strip is then drawn on it with the real text drawing, and the picture, saved and
 // read back, comes back pixel for pixel.

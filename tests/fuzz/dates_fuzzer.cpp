@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any short date form, separator and text: formatting never fails, reading either gives a date that
 // exists or raises the not-a-date error, and a date read, formatted and read again is the same date.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A drawing surface without a font, and the strip drawn on it: the harnesses that feed settings and holiday
 // lists check what the strip routines do with them, not the text drawing, which the picture harness drives

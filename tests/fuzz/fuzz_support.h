@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the fuzz harnesses share: a check that stops the run with the broken property named, a scratch
 // folder of the process's own for the files a harness reads and writes, and whole-file helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any holiday lists and any day: the answer is a holiday or not, or the integer conversion error for
 // a piece that is no number; the same lists give the same answers, and the strip is drawn with them.
 

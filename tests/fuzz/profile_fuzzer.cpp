@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a profile file: the keys written read back as written, a second write of the same keys
 // changes no byte, and every key of other sections, and the other keys of the section written, read
 // as they did before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays saved fuzz inputs through a harness, for builds without libFuzzer: every file named on the
 // command line, and every file in every folder named, in name order. A broken property aborts.
 

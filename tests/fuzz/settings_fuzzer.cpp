@@ -1,18 +1,18 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as the settings file: reading never fails, the strip is drawn from what was read (or the
 // holiday lists' conversion error is raised), and what a save writes reads back to the same settings,
 // a second save writing the same bytes.
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
 #include "core/maker/screen.h"
-#include "core/settings/main_form_controls.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
+#include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "tests/fuzz/fake_canvas.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -21,21 +21,14 @@ namespace rimok {
 namespace {
 
 FixedScreen screen{1024, 768};
-// Made anew at each start, as the main window is: the check box carries NOTODAY.
-std::unique_ptr<HeadlessControls> controls;
 
+// A start as every run makes it: the defaults, the file, the main window's ranges.
 void startAndLoad(const std::string& iniPath) {
     World world;
     world.today = {1996, 2, 29};
     world.iniOverride = iniPath;
     world.screen = &screen;
-    controls = std::make_unique<HeadlessControls>();
-    world.controls = controls.get();
-    StartUp(world);
-    InitDefaults();
-    if (IniFileExists()) {
-        LoadSettings();
-    }
+    StartProgram(world);
 }
 
 bool sameEntries(const std::vector<ProfileEntry>& a, const std::vector<ProfileEntry>& b) {

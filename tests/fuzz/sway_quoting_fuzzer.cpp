@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any file name on its way into a desktop's language: the sway word comes out of wordexp as the very
 // name (or the name is refused, exactly for the characters no quoting carries), the file URL decodes
 // back to the name, and the JavaScript string holds nothing that could end it.
