@@ -159,6 +159,20 @@ void PrintTo(const OddRecord& c, std::ostream* out) {
     *out << c.name;
 }
 
+// AddressSanitizer reserves terabytes of address space for its bookkeeping, so no address-space bound
+// can be set under it; the peak memory measured in the child still bounds the reading there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 class OddRecordTest : public PictureFilesTest, public testing::WithParamInterface<OddRecord> {};
 
 TEST_P(OddRecordTest, ReadsAsNoRecordAtOnce) {
@@ -171,8 +185,10 @@ TEST_P(OddRecordTest, ReadsAsNoRecordAtOnce) {
     const std::string report = faults::runInChild(
         [] {
             ::alarm(60);
-            const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
-            ::setrlimit(RLIMIT_AS, &limit);
+            if (!kUnderAddressSanitizer) {
+                const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
         },
         [&] {
             std::ofstream("/proc/self/clear_refs") << "5";  // the peak memory counts from here
