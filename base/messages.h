@@ -1,5 +1,5 @@
 #pragma once
-// The system's messages, exact as the program's design gives them (UTF-8; "%s" is filled in).
+// The system's messages, exactly as the program shows them (UTF-8; "%s" is filled in).
 // The error box adds the closing "。".
 
 namespace rimok::msg {

@@ -8,7 +8,7 @@
 
 namespace rimok {
 
-QFont designFont(const char* face, int pixels, Weight weight, Slant slant) {
+QFont windowFont(const char* face, int pixels, Weight weight, Slant slant) {
     QFont font(QString::fromUtf8(face));
     font.setPixelSize(pixels);
     font.setBold(weight == Weight::Bold);

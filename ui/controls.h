@@ -18,7 +18,7 @@ enum class Slant { Upright, Italic };
 
 // A face name as the windows name it ("ＭＳ ゴシック", "MS Sans Serif", "Arial", "System"); the font
 // substitutions installed at start map it to an installed face. `pixels` is the character height.
-QFont designFont(const char* face, int pixels, Weight weight = Weight::Normal, Slant slant = Slant::Upright);
+QFont windowFont(const char* face, int pixels, Weight weight = Weight::Normal, Slant slant = Slant::Upright);
 
 // Sets the colour of a control's text (labels, buttons, check boxes, group box captions).
 void setTextColour(QWidget* widget, const QColor& colour);
@@ -71,7 +71,7 @@ class BannerPanel : public QFrame {
 // minimise or maximise box, and a client area of exactly `clientSize`.
 void setFixedDialogFrame(QWidget* window, Qt::WindowType kind, const QSize& clientSize);
 
-// A dialog of fixed size shown at its designed place on the screen. It has no cancel button, so
+// A dialog of fixed size shown at its fixed place on the screen. It has no cancel button, so
 // Escape does not close it; the system menu and its own buttons do.
 class FixedDialog : public QDialog {
     Q_OBJECT

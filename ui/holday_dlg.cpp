@@ -44,9 +44,9 @@ THoldayDlg::THoldayDlg(QWidget* parent)
     : FixedDialog(utf8("休日を追加設定する"), QPoint(313, 210), QSize(457, 89), parent) {
     HoldayDlg = this;
     setObjectName(QStringLiteral("HoldayDlg"));
-    setFont(designFont("System", 13));
-    const QFont gothic = designFont(kGothic, 13);
-    const QFont arial = designFont("Arial", 13);
+    setFont(windowFont("System", 13));
+    const QFont gothic = windowFont(kGothic, 13);
+    const QFont arial = windowFont("Arial", 13);
 
     // Each button overlaps its neighbour by one pixel.
     for (int i = 0; i < 12; ++i) {
@@ -59,7 +59,7 @@ THoldayDlg::THoldayDlg(QWidget* parent)
     }
 
     Label1 = makeLabel(this, {4, 41, 57, 15}, utf8("固定設定"), gothic, Qt::AlignRight | Qt::AlignVCenter);
-    FixPanel = makeSunkenPanel(this, {68, 40, 65, 17}, designFont(kGothic, 13, Weight::Bold),
+    FixPanel = makeSunkenPanel(this, {68, 40, 65, 17}, windowFont(kGothic, 13, Weight::Bold),
                                Qt::AlignLeft | Qt::AlignVCenter);
     Label2 = makeLabel(this, {136, 41, 57, 15}, utf8("追加設定"), gothic, Qt::AlignRight | Qt::AlignVCenter);
     AddEdit = new QLineEdit(this);

@@ -22,7 +22,7 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     : FixedDialog(utf8("RIMOKについて"), QPoint(353, 317), QSize(387, 177), parent) {
     InfoDlg = this;
     setObjectName(QStringLiteral("InfoDlg"));
-    setFont(designFont("System", 13));
+    setFont(windowFont("System", 13));
 
     Image1 = new QLabel(this);
     Image1->setGeometry(12, 4, 33, 35);
@@ -30,11 +30,11 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     Image1->setPixmap(logoPicture(LogoForm::Tall));
 
     Label10 = makeLabel(this, {40, 6, 93, 25}, QStringLiteral("RIMOK"),
-                        designFont("MS Sans Serif", 24, Weight::Bold), kRight);
+                        windowFont("MS Sans Serif", 24, Weight::Bold), kRight);
     setTextColour(Label10, QColor(0xFF, 0x00, 0x00));
     Label10->setToolTip(utf8("「リモク」と呼んでください"));
 
-    const QFont lineFont = designFont("MS Sans Serif", 13);
+    const QFont lineFont = windowFont("MS Sans Serif", 13);
     Label4 = makeLabel(this, {144, 14, 229, 17}, utf8("© 2026 The RIMOK developers"), lineFont, kRight);
     Label4->setToolTip(utf8("RIMOK の開発者たち (インターネットのどこか)"));
     Label5 = makeLabel(this, {44, 34, 329, 17}, QStringLiteral("Contact: the RIMOK project's issue tracker"),
@@ -53,10 +53,10 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     setTextColour(GroupBox1, Qt::black);
     Label1 = makeLabel(GroupBox1, {12, 18, 345, 29},
                        utf8(" 毎月の壁紙づくりにお使いください。ご意見やご感想をお待ちしています。"),
-                       designFont("ＭＳ ゴシック", 13), Qt::AlignLeft | Qt::AlignTop);
+                       windowFont("ＭＳ ゴシック", 13), Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
 
-    OkBitBtn = makeBitButton(this, {144, 152, 105, 21}, QStringLiteral("OK"), designFont("Arial", 13));
+    OkBitBtn = makeBitButton(this, {144, 152, 105, 21}, QStringLiteral("OK"), windowFont("Arial", 13));
     // The only control that takes the focus; Enter presses it.
     OkBitBtn->setDefault(true);
     OkBitBtn->setAutoDefault(true);

@@ -57,11 +57,11 @@ const QColor kClGreen(0x00, 0x80, 0x00);
 const QColor kClYellow(0xFF, 0xFF, 0x00);
 
 // The window is laid out at 96 pixels per inch and not rescaled, so the font sample is too.
-constexpr int kDesignPpi = 96;
+constexpr int kWindowPpi = 96;
 
 // Points to pixels, rounded half away from zero as MulDiv rounds.
 int pointsToPixels(int points) {
-    const int magnitude = (std::abs(points) * kDesignPpi * 2 + 72) / 144;
+    const int magnitude = (std::abs(points) * kWindowPpi * 2 + 72) / 144;
     return points < 0 ? -magnitude : magnitude;
 }
 
@@ -139,7 +139,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), lastAcceptedColour_(Qt:
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("RIMOK"));
     setFixedDialogFrame(this, Qt::Window, QSize(385, 279));
-    setFont(designFont(kSansSerif, 13));
+    setFont(windowFont(kSansSerif, 13));
     createPositionGroup();
     createDistanceControls();
     createColourGroup();
@@ -194,14 +194,14 @@ void TMainForm::createPositionGroup() {
     connect(RightSpeedButton, &QToolButton::clicked, this, guarded([this] { RightSpeedButtonClick(); }));
 
     MakeSpeedButton =
-        makeSpeedButton(Panel5, {48, 36, 50, 35}, utf8("作成"), designFont(kGothic, 15, Weight::Bold));
+        makeSpeedButton(Panel5, {48, 36, 50, 35}, utf8("作成"), windowFont(kGothic, 15, Weight::Bold));
     setTextColour(MakeSpeedButton, kClRed);
     connect(MakeSpeedButton, &QToolButton::clicked, this, guarded([this] { MakeSpeedButtonClick(); }));
 }
 
 void TMainForm::createDistanceControls() {
-    const QFont labelFont = designFont(kGothic, 12);
-    const QFont numberFont = designFont(kSansSerif, 13, Weight::Bold);
+    const QFont labelFont = windowFont(kGothic, 12);
+    const QFont numberFont = windowFont(kSansSerif, 13, Weight::Bold);
     auto scrollBar = [this](const QRect& place, WindowRange range) {
         auto* bar = new QScrollBar(Qt::Horizontal, this);
         bar->setGeometry(place);
@@ -218,7 +218,7 @@ void TMainForm::createDistanceControls() {
     VposLabel = makeLabel(this, {16, 174, 117, 15}, QString(), labelFont);
     VPosPanel = makeSunkenPanel(this, {136, 170, 45, 19}, numberFont);
     VPosScrollBar = scrollBar({16, 196, 157, 15}, WindowRangeOf(&SettingsRecord::YSpace));
-    Label6 = makeLabel(this, {184, 196, 49, 15}, utf8("字間隔"), designFont(kGothic, 13), Qt::AlignCenter);
+    Label6 = makeLabel(this, {184, 196, 49, 15}, utf8("字間隔"), windowFont(kGothic, 13), Qt::AlignCenter);
     DaySpcPanel = makeSunkenPanel(this, {239, 193, 33, 19}, numberFont);
     DaySpcScrollBar = scrollBar({280, 195, 89, 15}, WindowRangeOf(&SettingsRecord::DayClar));
     // A change of position, by the user or by the program, runs the change handler; setting the
@@ -229,7 +229,7 @@ void TMainForm::createDistanceControls() {
 
     TodayCheckBox = new QCheckBox(utf8("今日を表示しない"), this);
     TodayCheckBox->setGeometry(244, 113, 133, 19);
-    TodayCheckBox->setFont(designFont(kGothic, 13));
+    TodayCheckBox->setFont(windowFont(kGothic, 13));
     TodayCheckBox->setFocusPolicy(Qt::StrongFocus);
     setTextColour(TodayCheckBox, Qt::black);
     // Every change of state, also one made by the program, runs the click handler.
@@ -239,10 +239,10 @@ void TMainForm::createDistanceControls() {
 void TMainForm::createColourGroup() {
     GroupBox2 = new QGroupBox(this);
     GroupBox2->setGeometry(176, 4, 193, 103);
-    GroupBox2->setFont(designFont(kGothic, 12));
+    GroupBox2->setFont(windowFont(kGothic, 12));
 
     auto button = [this](const QRect& place, const char* text, int pixels) {
-        return makeSpeedButton(GroupBox2, place, utf8(text), designFont(kGothic, pixels));
+        return makeSpeedButton(GroupBox2, place, utf8(text), windowFont(kGothic, pixels));
     };
     SpeedButton1 = button({28, 16, 60, 21}, "初期化", 12);
     SpeedButton1->setToolTip(utf8("曜日の色を初期化します"));
@@ -273,7 +273,7 @@ void TMainForm::createColourGroup() {
 }
 
 void TMainForm::createFontAndPictureControls() {
-    const QFont buttonFont = designFont(kGothic, 13);
+    const QFont buttonFont = windowFont(kGothic, 13);
     FontSpeedButton = makeSpeedButton(this, {192, 138, 93, 21}, utf8("フォント選択"), buttonFont);
     FontPanel = makeSunkenPanel(this, {296, 140, 73, 43}, font());
     FontPanel->setText(QStringLiteral("123"));
@@ -281,7 +281,7 @@ void TMainForm::createFontAndPictureControls() {
     OrgSpeedButton = makeSpeedButton(this, {16, 222, 73, 21}, utf8("壁紙選択"), buttonFont);
     OrgSpeedButton->setToolTip(utf8("元になる壁紙を指定します"));
     OrgPanel =
-        makeSunkenPanel(this, {96, 222, 273, 21}, designFont(kGothic, 15), Qt::AlignLeft | Qt::AlignVCenter);
+        makeSunkenPanel(this, {96, 222, 273, 21}, windowFont(kGothic, 15), Qt::AlignLeft | Qt::AlignVCenter);
 
     connect(FontSpeedButton, &QToolButton::clicked, this, guarded([this] { FontSpeedButtonClick(); }));
     connect(HoldaySpeedButton, &QToolButton::clicked, this, guarded([this] { HoldaySpeedButtonClick(); }));
@@ -297,16 +297,16 @@ void TMainForm::createBottomRow() {
 
     Label10 = new ClickLabel(QStringLiteral("RIMOK"), this);
     Label10->setGeometry(52, 250, 77, 23);
-    Label10->setFont(designFont(kSansSerif, 19, Weight::Bold));
+    Label10->setFont(windowFont(kSansSerif, 19, Weight::Bold));
     setTextColour(Label10, kClRed);
     Label10->setToolTip(utf8("クリックで [リモクについて] を表示します"));
 
     Label1 = makeLabel(this, {136, 256, 133, 16}, QStringLiteral("Ver 1.00   RIMOK team"),
-                       designFont(kArial, 12, Weight::Bold, Slant::Italic));
+                       windowFont(kArial, 12, Weight::Bold, Slant::Italic));
     setTextColour(Label1, kClNavy);
     Label1->setToolTip(QStringLiteral("Written by the RIMOK developers"));
 
-    CloseBitBtn = makeBitButton(this, {284, 250, 85, 21}, utf8("閉じる"), designFont(kGothic, 13));
+    CloseBitBtn = makeBitButton(this, {284, 250, 85, 21}, utf8("閉じる"), windowFont(kGothic, 13));
     CloseBitBtn->setFocusPolicy(Qt::StrongFocus);
     // Enter presses the button that has the focus.
     CloseBitBtn->setAutoDefault(true);
@@ -319,10 +319,10 @@ void TMainForm::createBottomRow() {
 void TMainForm::createBanner() {
     TopPanel = new BannerPanel(QStringLiteral("        RIMOK"), 3, 20, this);
     TopPanel->setGeometry(52, 62, 289, 135);
-    TopPanel->setFont(designFont(kSansSerif, 32, Weight::Bold));
+    TopPanel->setFont(windowFont(kSansSerif, 32, Weight::Bold));
     setTextColour(TopPanel, kClRed);
 
-    const QFont lineFont = designFont(kArial, 13, Weight::Bold, Slant::Italic);
+    const QFont lineFont = windowFont(kArial, 13, Weight::Bold, Slant::Italic);
     InfoLabel = makeLabel(TopPanel, {40, 32, 209, 18}, QStringLiteral("Now printing the wallpaper..."),
                           lineFont, Qt::AlignCenter);
     setTextColour(InfoLabel, kClBlue);
@@ -343,7 +343,7 @@ void TMainForm::createBanner() {
 }
 
 void TMainForm::createComponents() {
-    FontDialog1 = new QFontDialog(designFont(kSystem, 13), this);
+    FontDialog1 = new QFontDialog(windowFont(kSystem, 13), this);
     FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
     ColorDialog1 = new QColorDialog(this);
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
@@ -499,7 +499,7 @@ void TMainForm::FontSpeedButtonClick() {
         Settings.FntName = *name;
     }
     const int points =
-        chosen.pointSize() > 0 ? chosen.pointSize() : (chosen.pixelSize() * 72 + 48) / kDesignPpi;
+        chosen.pointSize() > 0 ? chosen.pointSize() : (chosen.pixelSize() * 72 + 48) / kWindowPpi;
     Settings.FntSize = static_cast<std::int16_t>(points);
     // The dialog offers bold and italic only for faces that have such a style of their own; for the
     // others (the gothic faces have only Regular) the choice cannot be made there, and stays as it was.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# With a window manager that frames the windows, each dialog's designed screen place is that of the
+# With a window manager that frames the windows, each dialog's fixed screen place is that of the
 # whole window, title bar included, at every opening.
 # shellcheck source=tests/e2e/windows_lib.sh
 . "$(dirname "$0")/windows_lib.sh"

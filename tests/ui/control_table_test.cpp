@@ -34,7 +34,7 @@ constexpr QRgb kNoColour = 0x01000000;
 constexpr QRgb kBlack = 0xFF000000, kRed = 0xFFFF0000, kNavy = 0xFF000080, kBlue = 0xFF0000FF,
                kGreen = 0xFF008000;
 
-struct Design {
+struct ControlRow {
     const char* name;
     QWidget* (*control)();
     QRect place;
@@ -50,7 +50,7 @@ struct Design {
     bool focus;    // takes the keyboard focus
 };
 
-void PrintTo(const Design& d, std::ostream* os) {
+void PrintTo(const ControlRow& d, std::ostream* os) {
     *os << d.name;
 }
 
@@ -78,10 +78,10 @@ QColor colourOf(const QWidget* w) {
     return w->palette().color(button ? QPalette::ButtonText : QPalette::WindowText);
 }
 
-class DesignTest : public WindowsTest, public ::testing::WithParamInterface<Design> {};
+class ControlTableTest : public WindowsTest, public ::testing::WithParamInterface<ControlRow> {};
 
-TEST_P(DesignTest, ControlHasItsPlaceTextFontAndLook) {
-    const Design& d = GetParam();
+TEST_P(ControlTableTest, ControlHasItsPlaceTextFontAndLook) {
+    const ControlRow& d = GetParam();
     const QWidget* w = d.control();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->geometry(), d.place);
@@ -117,7 +117,7 @@ constexpr Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRi
 constexpr auto N = Bevel::None, S = Bevel::Lowered;
 constexpr auto H0 = Hint::None, H1 = Hint::Some;
 
-std::string byName(const ::testing::TestParamInfo<Design>& info) {
+std::string byName(const ::testing::TestParamInfo<ControlRow>& info) {
     return info.param.name;
 }
 
@@ -127,82 +127,82 @@ std::string byName(const ::testing::TestParamInfo<Design>& info) {
 #define HOLD(c) [] { return static_cast<QWidget*>(HoldayDlg->c); }
 
 INSTANTIATE_TEST_SUITE_P(
-    MainForm, DesignTest,
+    MainForm, ControlTableTest,
     ::testing::Values(
-        Design{"Panel5", MAIN(Panel5), {16, 8, 145, 105}, nullptr, nullptr, 0, 0, kNoColour, X, S, H0, true, false},
-        Design{"UpSpeedButton", MAIN(UpSpeedButton), {45, 8, 56, 20}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
-        Design{"LeftSpeedButton", MAIN(LeftSpeedButton), {12, 26, 25, 54}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
-        Design{"DownSpeedButton", MAIN(DownSpeedButton), {45, 78, 56, 20}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
-        Design{"RightSpeedButton", MAIN(RightSpeedButton), {108, 26, 25, 54}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
-        Design{"MakeSpeedButton", MAIN(MakeSpeedButton), {48, 36, 50, 35}, "作成", kGothic, 15, Bold, kRed, X, N, H0, true, false},
-        Design{"HPosLabel", MAIN(HPosLabel), {16, 126, 117, 15}, nullptr, kGothic, 12, Plain, kBlack, L, N, H0, true, false},
-        Design{"HPosPanel", MAIN(HPosPanel), {136, 122, 45, 19}, nullptr, kSans, 13, Bold, kBlack, C, S, H0, true, false},
-        Design{"HPosScrollBar", MAIN(HPosScrollBar), {16, 148, 157, 15}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, true},
-        Design{"VposLabel", MAIN(VposLabel), {16, 174, 117, 15}, nullptr, kGothic, 12, Plain, kBlack, L, N, H0, true, false},
-        Design{"VPosPanel", MAIN(VPosPanel), {136, 170, 45, 19}, nullptr, kSans, 13, Bold, kBlack, C, S, H0, true, false},
-        Design{"VPosScrollBar", MAIN(VPosScrollBar), {16, 196, 157, 15}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, true},
-        Design{"Label6", MAIN(Label6), {184, 196, 49, 15}, "字間隔", kGothic, 13, Plain, kBlack, C, N, H0, true, false},
-        Design{"DaySpcPanel", MAIN(DaySpcPanel), {239, 193, 33, 19}, nullptr, kSans, 13, Bold, kBlack, C, S, H0, true, false},
-        Design{"DaySpcScrollBar", MAIN(DaySpcScrollBar), {280, 195, 89, 15}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, true},
-        Design{"TodayCheckBox", MAIN(TodayCheckBox), {244, 113, 133, 19}, "今日を表示しない", kGothic, 13, Plain, kBlack, X, N, H0, true, true},
-        Design{"GroupBox2", MAIN(GroupBox2), {176, 4, 193, 103}, "", kGothic, 12, Plain, kNoColour, X, N, H0, true, false},
-        Design{"SpeedButton1", MAIN(SpeedButton1), {28, 16, 60, 21}, "初期化", kGothic, 12, Plain, kBlack, X, N, H1, true, false},
-        Design{"TdySpeedButton", MAIN(TdySpeedButton), {118, 16, 60, 21}, " 今日 ", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
-        Design{"NorSpeedButton", MAIN(NorSpeedButton), {28, 44, 60, 21}, "普通日", kGothic, 12, Plain, kBlack, X, N, H0, true, false},
-        Design{"HolSpeedButton", MAIN(HolSpeedButton), {118, 44, 60, 21}, "休日", kGothic, 12, Plain, kBlack, X, N, H0, true, false},
-        Design{"SatSpeedButton", MAIN(SatSpeedButton), {28, 72, 60, 21}, "土曜日", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
-        Design{"SunSpeedButton", MAIN(SunSpeedButton), {118, 72, 60, 21}, "日曜日", kGothic, 12, Plain, kBlack, X, N, H0, true, false},
-        Design{"NorPanel", MAIN(NorPanel), {8, 48, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
-        Design{"SatPanel", MAIN(SatPanel), {8, 76, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
-        Design{"TdyPanel", MAIN(TdyPanel), {98, 20, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
-        Design{"HolPanel", MAIN(HolPanel), {98, 48, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
-        Design{"SunPanel", MAIN(SunPanel), {98, 76, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
-        Design{"FontSpeedButton", MAIN(FontSpeedButton), {192, 138, 93, 21}, "フォント選択", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
-        Design{"FontPanel", MAIN(FontPanel), {296, 140, 73, 43}, "123", nullptr, 0, 0, kBlack, C, S, H0, true, false},
-        Design{"HoldaySpeedButton", MAIN(HoldaySpeedButton), {192, 164, 93, 21}, "休日の設定", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
-        Design{"OrgSpeedButton", MAIN(OrgSpeedButton), {16, 222, 73, 21}, "壁紙選択", kGothic, 13, Plain, kBlack, X, N, H1, true, false},
-        Design{"OrgPanel", MAIN(OrgPanel), {96, 222, 273, 21}, "", kGothic, 15, Plain, kBlack, L, S, H0, true, false},
-        Design{"Image3", MAIN(Image3), {24, 248, 29, 27}, nullptr, nullptr, 0, 0, kNoColour, X, N, H1, true, false},
-        Design{"Label10", MAIN(Label10), {52, 250, 77, 23}, "RIMOK", kSans, 19, Bold, kRed, L, N, H1, true, false},
-        Design{"Label1", MAIN(Label1), {136, 256, 133, 16}, nullptr, kArial, 12, Bold | Italic, kNavy, L, N, H1, true, false},
-        Design{"CloseBitBtn", MAIN(CloseBitBtn), {284, 250, 85, 21}, "閉じる", kGothic, 13, Plain, kBlack, X, N, H0, true, true},
-        Design{"TopPanel", MAIN(TopPanel), {52, 62, 289, 135}, "        RIMOK", kSans, 32, Bold, kRed, X, N, H0, false, false},
-        Design{"InfoLabel", MAIN(InfoLabel), {40, 32, 209, 18}, nullptr, kArial, 13, Bold | Italic, kBlue, C, N, H0, false, false},
-        Design{"Label3", MAIN(Label3), {32, 88, 221, 15}, nullptr, kArial, 13, Bold | Italic, kGreen, C, N, H0, true, false},
-        Design{"Image2", MAIN(Image2), {64, 47, 41, 35}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, false},
-        Design{"Image1", MAIN(Image1), {20, 350, 369, 210}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, false, false}),
+        ControlRow{"Panel5", MAIN(Panel5), {16, 8, 145, 105}, nullptr, nullptr, 0, 0, kNoColour, X, S, H0, true, false},
+        ControlRow{"UpSpeedButton", MAIN(UpSpeedButton), {45, 8, 56, 20}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
+        ControlRow{"LeftSpeedButton", MAIN(LeftSpeedButton), {12, 26, 25, 54}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
+        ControlRow{"DownSpeedButton", MAIN(DownSpeedButton), {45, 78, 56, 20}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
+        ControlRow{"RightSpeedButton", MAIN(RightSpeedButton), {108, 26, 25, 54}, "", nullptr, 0, 0, kNoColour, X, N, H0, true, false},
+        ControlRow{"MakeSpeedButton", MAIN(MakeSpeedButton), {48, 36, 50, 35}, "作成", kGothic, 15, Bold, kRed, X, N, H0, true, false},
+        ControlRow{"HPosLabel", MAIN(HPosLabel), {16, 126, 117, 15}, nullptr, kGothic, 12, Plain, kBlack, L, N, H0, true, false},
+        ControlRow{"HPosPanel", MAIN(HPosPanel), {136, 122, 45, 19}, nullptr, kSans, 13, Bold, kBlack, C, S, H0, true, false},
+        ControlRow{"HPosScrollBar", MAIN(HPosScrollBar), {16, 148, 157, 15}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, true},
+        ControlRow{"VposLabel", MAIN(VposLabel), {16, 174, 117, 15}, nullptr, kGothic, 12, Plain, kBlack, L, N, H0, true, false},
+        ControlRow{"VPosPanel", MAIN(VPosPanel), {136, 170, 45, 19}, nullptr, kSans, 13, Bold, kBlack, C, S, H0, true, false},
+        ControlRow{"VPosScrollBar", MAIN(VPosScrollBar), {16, 196, 157, 15}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, true},
+        ControlRow{"Label6", MAIN(Label6), {184, 196, 49, 15}, "字間隔", kGothic, 13, Plain, kBlack, C, N, H0, true, false},
+        ControlRow{"DaySpcPanel", MAIN(DaySpcPanel), {239, 193, 33, 19}, nullptr, kSans, 13, Bold, kBlack, C, S, H0, true, false},
+        ControlRow{"DaySpcScrollBar", MAIN(DaySpcScrollBar), {280, 195, 89, 15}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, true},
+        ControlRow{"TodayCheckBox", MAIN(TodayCheckBox), {244, 113, 133, 19}, "今日を表示しない", kGothic, 13, Plain, kBlack, X, N, H0, true, true},
+        ControlRow{"GroupBox2", MAIN(GroupBox2), {176, 4, 193, 103}, "", kGothic, 12, Plain, kNoColour, X, N, H0, true, false},
+        ControlRow{"SpeedButton1", MAIN(SpeedButton1), {28, 16, 60, 21}, "初期化", kGothic, 12, Plain, kBlack, X, N, H1, true, false},
+        ControlRow{"TdySpeedButton", MAIN(TdySpeedButton), {118, 16, 60, 21}, " 今日 ", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"NorSpeedButton", MAIN(NorSpeedButton), {28, 44, 60, 21}, "普通日", kGothic, 12, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"HolSpeedButton", MAIN(HolSpeedButton), {118, 44, 60, 21}, "休日", kGothic, 12, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"SatSpeedButton", MAIN(SatSpeedButton), {28, 72, 60, 21}, "土曜日", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"SunSpeedButton", MAIN(SunSpeedButton), {118, 72, 60, 21}, "日曜日", kGothic, 12, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"NorPanel", MAIN(NorPanel), {8, 48, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
+        ControlRow{"SatPanel", MAIN(SatPanel), {8, 76, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
+        ControlRow{"TdyPanel", MAIN(TdyPanel), {98, 20, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
+        ControlRow{"HolPanel", MAIN(HolPanel), {98, 48, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
+        ControlRow{"SunPanel", MAIN(SunPanel), {98, 76, 13, 13}, "", nullptr, 0, 0, kNoColour, X, S, H0, true, false},
+        ControlRow{"FontSpeedButton", MAIN(FontSpeedButton), {192, 138, 93, 21}, "フォント選択", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"FontPanel", MAIN(FontPanel), {296, 140, 73, 43}, "123", nullptr, 0, 0, kBlack, C, S, H0, true, false},
+        ControlRow{"HoldaySpeedButton", MAIN(HoldaySpeedButton), {192, 164, 93, 21}, "休日の設定", kGothic, 13, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"OrgSpeedButton", MAIN(OrgSpeedButton), {16, 222, 73, 21}, "壁紙選択", kGothic, 13, Plain, kBlack, X, N, H1, true, false},
+        ControlRow{"OrgPanel", MAIN(OrgPanel), {96, 222, 273, 21}, "", kGothic, 15, Plain, kBlack, L, S, H0, true, false},
+        ControlRow{"Image3", MAIN(Image3), {24, 248, 29, 27}, nullptr, nullptr, 0, 0, kNoColour, X, N, H1, true, false},
+        ControlRow{"Label10", MAIN(Label10), {52, 250, 77, 23}, "RIMOK", kSans, 19, Bold, kRed, L, N, H1, true, false},
+        ControlRow{"Label1", MAIN(Label1), {136, 256, 133, 16}, nullptr, kArial, 12, Bold | Italic, kNavy, L, N, H1, true, false},
+        ControlRow{"CloseBitBtn", MAIN(CloseBitBtn), {284, 250, 85, 21}, "閉じる", kGothic, 13, Plain, kBlack, X, N, H0, true, true},
+        ControlRow{"TopPanel", MAIN(TopPanel), {52, 62, 289, 135}, "        RIMOK", kSans, 32, Bold, kRed, X, N, H0, false, false},
+        ControlRow{"InfoLabel", MAIN(InfoLabel), {40, 32, 209, 18}, nullptr, kArial, 13, Bold | Italic, kBlue, C, N, H0, false, false},
+        ControlRow{"Label3", MAIN(Label3), {32, 88, 221, 15}, nullptr, kArial, 13, Bold | Italic, kGreen, C, N, H0, true, false},
+        ControlRow{"Image2", MAIN(Image2), {64, 47, 41, 35}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, false},
+        ControlRow{"Image1", MAIN(Image1), {20, 350, 369, 210}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, false, false}),
     byName);
 
 INSTANTIATE_TEST_SUITE_P(
-    InfoDlg, DesignTest,
+    InfoDlg, ControlTableTest,
     ::testing::Values(
-        Design{"Image1", INFO(Image1), {12, 4, 33, 35}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, false},
-        Design{"Label10", INFO(Label10), {40, 6, 93, 25}, "RIMOK", kSans, 24, Bold, kRed, R, N, H1, true, false},
-        Design{"Label4", INFO(Label4), {144, 14, 229, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
-        Design{"Label5", INFO(Label5), {44, 34, 329, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
-        Design{"Label6", INFO(Label6), {104, 50, 269, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
-        Design{"Label7", INFO(Label7), {20, 66, 353, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
-        Design{"GroupBox1", INFO(GroupBox1), {8, 88, 369, 55}, " MESSAGE ", kSans, 13, Plain, kBlack, X, N, H0, true, false},
-        Design{"Label1", INFO(Label1), {12, 18, 345, 29}, nullptr, kGothic, 13, Plain, kBlack, L, N, H0, true, false},
-        Design{"OkBitBtn", INFO(OkBitBtn), {144, 152, 105, 21}, "OK", kArial, 13, Plain, kBlack, X, N, H0, true, true}),
+        ControlRow{"Image1", INFO(Image1), {12, 4, 33, 35}, nullptr, nullptr, 0, 0, kNoColour, X, N, H0, true, false},
+        ControlRow{"Label10", INFO(Label10), {40, 6, 93, 25}, "RIMOK", kSans, 24, Bold, kRed, R, N, H1, true, false},
+        ControlRow{"Label4", INFO(Label4), {144, 14, 229, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
+        ControlRow{"Label5", INFO(Label5), {44, 34, 329, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
+        ControlRow{"Label6", INFO(Label6), {104, 50, 269, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
+        ControlRow{"Label7", INFO(Label7), {20, 66, 353, 17}, nullptr, kSans, 13, Plain, kBlack, R, N, H1, true, false},
+        ControlRow{"GroupBox1", INFO(GroupBox1), {8, 88, 369, 55}, " MESSAGE ", kSans, 13, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"Label1", INFO(Label1), {12, 18, 345, 29}, nullptr, kGothic, 13, Plain, kBlack, L, N, H0, true, false},
+        ControlRow{"OkBitBtn", INFO(OkBitBtn), {144, 152, 105, 21}, "OK", kArial, 13, Plain, kBlack, X, N, H0, true, true}),
     byName);
 
 INSTANTIATE_TEST_SUITE_P(
-    HoldayDlg, DesignTest,
+    HoldayDlg, ControlTableTest,
     ::testing::Values(
-        Design{"Label1", HOLD(Label1), {4, 41, 57, 15}, "固定設定", kGothic, 13, Plain, kBlack, R, N, H0, true, false},
-        Design{"FixPanel", HOLD(FixPanel), {68, 40, 65, 17}, "", kGothic, 13, Bold, kBlack, L, S, H0, true, false},
-        Design{"Label2", HOLD(Label2), {136, 41, 57, 15}, "追加設定", kGothic, 13, Plain, kBlack, R, N, H0, true, false},
-        Design{"AddEdit", HOLD(AddEdit), {200, 38, 81, 19}, "", kGothic, 13, Plain, kNoColour, X, N, H0, true, true},
-        Design{"OkBitBtn", HOLD(OkBitBtn), {288, 36, 41, 21}, "OK", kArial, 13, Plain, kBlack, X, N, H0, true, false},
-        Design{"AllBitBtn", HOLD(AllBitBtn), {336, 36, 41, 21}, "ALL", kArial, 13, Plain, kRed, X, N, H0, true, false},
-        Design{"CloseBitBtn", HOLD(CloseBitBtn), {384, 36, 61, 21}, "CLOSE", kArial, 13, Plain, kBlack, X, N, H0, true, false},
-        Design{"NatHoldyCheckBox", HOLD(NatHoldyCheckBox), {12, 66, 180, 19}, "国民の祝日を自動で使う", kGothic, 13, Plain, kBlack, X, N, H1, true, true}),
+        ControlRow{"Label1", HOLD(Label1), {4, 41, 57, 15}, "固定設定", kGothic, 13, Plain, kBlack, R, N, H0, true, false},
+        ControlRow{"FixPanel", HOLD(FixPanel), {68, 40, 65, 17}, "", kGothic, 13, Bold, kBlack, L, S, H0, true, false},
+        ControlRow{"Label2", HOLD(Label2), {136, 41, 57, 15}, "追加設定", kGothic, 13, Plain, kBlack, R, N, H0, true, false},
+        ControlRow{"AddEdit", HOLD(AddEdit), {200, 38, 81, 19}, "", kGothic, 13, Plain, kNoColour, X, N, H0, true, true},
+        ControlRow{"OkBitBtn", HOLD(OkBitBtn), {288, 36, 41, 21}, "OK", kArial, 13, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"AllBitBtn", HOLD(AllBitBtn), {336, 36, 41, 21}, "ALL", kArial, 13, Plain, kRed, X, N, H0, true, false},
+        ControlRow{"CloseBitBtn", HOLD(CloseBitBtn), {384, 36, 61, 21}, "CLOSE", kArial, 13, Plain, kBlack, X, N, H0, true, false},
+        ControlRow{"NatHoldyCheckBox", HOLD(NatHoldyCheckBox), {12, 66, 180, 19}, "国民の祝日を自動で使う", kGothic, 13, Plain, kBlack, X, N, H1, true, true}),
     byName);
 // clang-format on
 
 // Beyond the rows above: no other control of a window takes the focus or shows a hint.
-TEST_F(WindowsTest, FocusAndHintsOnlyWhereDesigned) {
+TEST_F(WindowsTest, FocusAndHintsOnlyOnTheControlsThatHaveThem) {
     struct Expected {
         QWidget* window;
         std::vector<QWidget*> focus;

@@ -628,7 +628,7 @@ TEST_F(MainFormTest, NameLabelAndLogoOpenTheAboutDialogAndEnterClosesIt) {
     EXPECT_EQ(InfoDlg->windowTitle(), utf8("RIMOKについて"));
 }
 
-TEST_F(MainFormTest, KeyboardFocusStartsOnCloseAndFollowsTheDesignedOrder) {
+TEST_F(MainFormTest, KeyboardFocusStartsOnCloseAndFollowsTheTabOrder) {
     showMain();
     MainForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
@@ -642,7 +642,7 @@ TEST_F(MainFormTest, KeyboardFocusStartsOnCloseAndFollowsTheDesignedOrder) {
                                             f.DaySpcScrollBar, f.TodayCheckBox, f.CloseBitBtn}));
 }
 
-TEST_F(MainFormTest, HintsOnlyWhereDesigned) {
+TEST_F(MainFormTest, HintsOnlyOnTheControlsThatHaveThem) {
     std::vector<QString> withHint;
     for (const QWidget* w : MainForm->findChildren<QWidget*>()) {
         if (w->window() == MainForm && !w->toolTip().isEmpty()) {
@@ -674,9 +674,7 @@ TEST_F(MainFormTest, CloseButtonClosesTheWindow) {
 struct ArgumentCase {
     const char* argument;
     bool unattended;
-    friend void PrintTo(const ArgumentCase& c, std::ostream* os) {
-        printQuoted(c.argument, os);
-    }
+    friend void PrintTo(const ArgumentCase& c, std::ostream* os) { printQuoted(c.argument, os); }
 };
 
 class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};

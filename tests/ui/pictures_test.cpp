@@ -20,7 +20,7 @@ int inkedPixels(const QImage& image, const QRect& area, QRgb colour) {
 
 constexpr QRgb kNavy = 0xFF000080;
 
-TEST(Pictures, HaveTheirDesignedSizes) {
+TEST(Pictures, HaveTheirFixedSizes) {
     EXPECT_EQ(logoPicture(LogoForm::Small).size(), QSize(27, 27));
     EXPECT_EQ(logoPicture(LogoForm::Tall).size(), QSize(32, 40));
     EXPECT_EQ(positionRowPicture().size(), QSize(50, 16));

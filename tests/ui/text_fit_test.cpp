@@ -14,9 +14,9 @@ namespace {
 
 class TextFitTest : public WindowsTest {};
 
-// Labels keep their designed size and do not grow: a text wider than its label is cut off on screen.
+// Labels keep their fixed size and do not grow: a text wider than its label is cut off on screen.
 // Measured with the real fonts the windows ask for.
-TEST_F(TextFitTest, EveryLabelTextFitsItsDesignedWidth) {
+TEST_F(TextFitTest, EveryLabelTextFitsItsWidth) {
     for (QWidget* window : std::initializer_list<QWidget*>{MainForm, InfoDlg, HoldayDlg}) {
         for (const QLabel* label : window->findChildren<QLabel*>()) {
             if (label->window() != window || label->text().isEmpty() || label->wordWrap()) {
