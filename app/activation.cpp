@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/activation.h"
 
 #include <QApplication>

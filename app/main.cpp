@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry: one copy per user and display, then the world, the three windows and the loop.
 
 #include <QByteArray>

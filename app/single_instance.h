@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One copy of the program per user and display. The first copy holds a lock file and listens on a
 // local socket; a later copy finds the lock taken, asks the first copy over the socket to bring its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Start-up of the first copy: the world the core runs in, then the three windows.
 

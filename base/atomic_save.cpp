@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/atomic_save.h"
 
 #include <dirent.h>

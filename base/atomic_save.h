@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every file the program writes goes through here. The new content is written into an unnamed file in
 // the target's folder (O_TMPFILE), so that a kill at any moment leaves nothing behind; it gets a name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text to integer, as the original platform converted: blanks first, an optional sign, then decimal
 // digits or "$" and hexadecimal digits, nothing after, the value within 32 bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A failure carrying the system's own message (UTF-8, without the closing "。" that the error box adds).
 // Thrown where the failure arises and shown in one place: the error box, or stderr in the headless maker.

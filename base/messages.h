@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The system's messages, exactly as the program shows them (UTF-8; "%s" is filled in).
 // The error box adds the closing "。".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The working picture: the base picture decoded into memory, drawn on, then saved; or only the part of
 // it that the day strip covers.

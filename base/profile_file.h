@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Private profile files (the INI format): our stand-in for the platform's profile functions.
 //

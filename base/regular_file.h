@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opening a file the program reads whole: the settings file and the base picture.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The system's texts: byte strings in code page 932 (Shift-JIS) of at most 255 bytes.
 // Everything the program stores or compares is held this way; Unicode appears only at the edges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding and encoding 24-bit BMP pictures at 1080p and 8K: nanoseconds per pixel, best of several runs.
 // Usage: bmp_bench [folder for the files, default the temporary folder]
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rimok-render: the picture the make button would make right after start, without a window, without
 // touching the settings file and, unless asked, without touching the desktop.
 

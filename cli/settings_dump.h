@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // --print-settings: the settings record as the program holds it, one KEY=value line per field;
 // --print-holidays: the national holidays of the current year, one line per month.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders rimok.svg into the PNG icons kept beside it (run after changing the SVG, then commit both).
 # ImageMagick draws SVG through rsvg-convert (package librsvg2-bin).
 set -euo pipefail

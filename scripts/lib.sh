@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the scripts: installing what is missing, configuring and building.
 
 RIMOK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: every event handler runs inside its dispatch guard, which turns an
 // exception into the error box, so that no exception crosses Qt's event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The few kinds of control the three windows are built from, each placed and dressed exactly: every
 // place, size and font size is in pixels, and nothing is laid out or rescaled by Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/holday_dlg.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The holiday settings dialog: shows a month's fixed holidays, edits its added holidays, and clears all
 // added lists at once. It keeps no state beyond its controls, which stay as left between openings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/info_dlg.h"
 
 #include <QGroupBox>

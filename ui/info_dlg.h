@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The about dialog: the program's name and logo, the credits and a short note.
 

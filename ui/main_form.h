@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: every control shows one field of the settings record and every handler writes
 // that field directly. It also carries the banner of the unattended run and the hidden picture holder.

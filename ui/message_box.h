@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two boxes the program shows: the message dialog for a fault the user can mend, and the error
 // box for every other failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's own small pictures, drawn in code: the logo and the two pictures on the position
 // buttons. A 16-colour palette in spirit, no antialiasing, so that they stay crisp at their tiny sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/desktop/backdrop_properties.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The xfconf properties in which xfdesktop keeps a picture:
 // /backdrop/screenN/monitorNAME/workspaceN/last-image.

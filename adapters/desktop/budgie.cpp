@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Budgie reads GNOME's key but keeps showing the old picture when only the file changes, so it is
 // given a copy under a name it has never shown. It has no dark-style picture.
 #include "adapters/desktop/gio_settings.h"

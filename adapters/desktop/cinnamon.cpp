@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cinnamon: its own schema, a file URI; it reloads a changed file under the same name.
 #include "adapters/desktop/gio_settings.h"
 #include "adapters/desktop/installers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/desktop/desktop.h"
 
 #include "adapters/desktop/installers.h"

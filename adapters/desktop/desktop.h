@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Choosing how to install the wallpaper in this session, from the environment.
 

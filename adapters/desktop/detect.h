@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which desktop this session runs, from a snapshot of the environment. A pure function, so that every
 // rule can be tested without the desktop itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Calling a method on the session bus from this process (GIO), for the desktops that take their
 // wallpaper over D-Bus. Only GIO's own files include this.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/desktop/gio_settings.h"
 
 #define G_SETTINGS_ENABLE_BACKEND

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing string keys of one GSettings schema in this process, and reading them back: the gsettings
 // command exits 0 even when the write went nowhere (no session bus), and a missing schema would abort

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GNOME (and Ubuntu, Unity, Pop): the shell watches the file, so the same name shows new content.
 #include "adapters/desktop/gio_settings.h"
 #include "adapters/desktop/installers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LXDE: pcmanfm draws the desktop and reloads a changed file under the same name.
 #include "adapters/desktop/installers.h"
 #include "adapters/desktop/pcmanfm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LXQt: pcmanfm-qt draws the desktop and does not reload a picture under a name it already shows, so
 // it gets a copy under a new name.
 #include "adapters/desktop/installers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // LXQt and LXDE draw the desktop with a file manager (pcmanfm-qt, pcmanfm) that takes a new picture
 // through its own command line.

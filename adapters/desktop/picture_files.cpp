@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/desktop/picture_files.h"
 
 #include <dirent.h>

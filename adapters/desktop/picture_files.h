@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture as the desktops are given it: an absolute path (a name never begins with "-", so no tool
 // can take it for an option), and copies for the desktops that need a new name or a safe one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KDE Plasma: the shell runs a script that sets the picture of every desktop. Plasma does not reload a
 // picture whose name it already shows, so it gets a copy under a new name; the name reaches the script
 // only as an escaped string literal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/desktop/processes.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether a desktop program of ours runs in this session: the file managers that draw the LXQt and
 // LXDE desktops take --set-wallpaper only while their --desktop instance runs (pcmanfm-qt silently

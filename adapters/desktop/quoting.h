@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Putting a file's path into the languages the desktops read: a file URL, a JavaScript string, a sway
 // command. Every function here is pure, so each can be tested against hostile file names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare X server: the picture becomes the root window's background pixmap, published in
 // _XROOTPMAP_ID and ESETROOT_PMAP_ID as other setters and pseudo-transparent programs expect. The
 // pixmap must outlive this program, so the connection closes with RetainPermanent; the previous

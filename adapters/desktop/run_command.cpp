@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/desktop/run_command.h"
 
 #include <fcntl.h>

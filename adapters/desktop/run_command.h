@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Running the desktops' own tools: an argument vector handed straight to exec, never a shell, stdin
 // from /dev/null, output captured up to a bound, and a time-out after which the whole process group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sway: one "output * bg" command over its socket. sway expands the path with wordexp, command
 // substitution included, so the path is quoted for that, and a name the quoting cannot carry is
 // replaced by a copy under a plain name. The background lasts only as long as the session.

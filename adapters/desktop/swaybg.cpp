@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Other wlroots compositors: a swaybg of our own draws the background and lives on after we end. The
 // one started last time is ended only once the new one is up, so the screen never shows bare.
 #include <signal.h>

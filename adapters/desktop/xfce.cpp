@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XFCE: xfdesktop keeps one picture per screen, monitor and workspace in the xfconf channel
 // xfce4-desktop; every one that exists gets ours. xfdesktop reloads a changed file of the same name.
 #include "adapters/desktop/backdrop_properties.h"

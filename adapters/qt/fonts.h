@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The font faces the program's settings name are those of the old desktop; none of them is installed on
 // Linux. Substitutions send each to the free faces that look and measure most like it.

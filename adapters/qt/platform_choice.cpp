@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/qt/platform_choice.h"
 
 namespace rimok {

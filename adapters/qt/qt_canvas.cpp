@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/qt/qt_canvas.h"
 
 #include "adapters/qt/fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drawing surface over the working picture: QPainter text drawn straight into the picture's pixels.
 

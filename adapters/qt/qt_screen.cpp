@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/qt/qt_screen.h"
 
 #include <QGuiApplication>

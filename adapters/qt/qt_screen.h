@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen the wallpaper is made for: the primary screen, as the display shows it.
 

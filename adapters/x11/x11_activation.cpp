@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adapters/x11/x11_activation.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Activation on an X server, kept apart from Qt's headers because Xlib's macros clash with them.
 

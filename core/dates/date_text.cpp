@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dates/date_text.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dates/fixed_holidays.h"
 
 #include <string>

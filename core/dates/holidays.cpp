@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dates/holidays.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether a day of the current month is a holiday, by its fixed and added lists.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The current month as today's date text tells it: year, month and day numbers, month lengths and
 // the weekday of each day. Years are the two-digit values of the date text, never full years.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dates/national_holidays.h"
 
 #include <climits>

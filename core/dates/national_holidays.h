@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Japan's national holidays computed from the holiday law as it stood on each date, from the law's
 // start on 1948-07-20: the fixed-date and Monday-rule holidays with the years each rule held, the two

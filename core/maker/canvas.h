@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drawing surface the wallpaper maker draws on. The platform layer implements it over the working
 // picture; tests use a fake where measuring with a real font is not the point.

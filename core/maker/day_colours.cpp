@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/maker/day_colours.h"
 
 #include "core/dates/holidays.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/maker/drawing_surface.h"
 
 #include <stdexcept>

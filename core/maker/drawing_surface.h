@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The working picture and the drawing surface over it: what the day strip is drawn on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/maker/make_wallpaper.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/maker/recording_canvas.h"
 
 namespace rimok {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A canvas that passes everything on to another and writes down what was drawn where: for the
 // headless maker's --print-layout, and for finding the part of the picture the strip covers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The day strip: the month's day numbers drawn on DrawingSurface() as a column or a row.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings record's start-up values and where the settings file and the pictures live on disk.
 

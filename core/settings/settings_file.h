@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings file RIMOK.INI: one section RIMOK, 27 keys and NATHOLDY when chosen, texts in code page 932.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/state/settings_record.h"
 
 namespace rimok {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's one settings record and the holiday lists beside it: global, as every routine reads
 // and writes the fields directly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/state/world.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the program takes from the world at start: today's date, where it lives, the short date form,
 // the screen, how to draw and how to install. Set once by StartUp; a test calls StartUp to begin again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers for the picture tests: BMP files built byte by byte, and a child process that meets a really
 // full file system. The other faults (a file size limit, an unprivileged user) come from write_faults.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a failing call would put in the error box, and on stderr, for comparing with the system's
 // messages.

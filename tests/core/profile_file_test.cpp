@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/profile_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A run of the program for settings tests: the program file in a scratch folder and a fixed date.
 

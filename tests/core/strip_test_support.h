@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the date, holiday, day colour and strip tests: a start of the program on a chosen day,
 // and a drawing surface that records what is drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Real write failures for tests: a child process whose files may not grow past a limit (what a full
 // disk looks like to the writer: a short write, then an error), and a child that runs without root's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "write_faults.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // desktop_tests is also the driver the end-to-end scripts call to install a picture the way the
 // program does, in a session they set up:
 //   desktop_tests --install PATH   prints the result, exits 0 when Applied, 1 otherwise

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Only the first command-line argument chooses the run, and only when it is a non-empty piece of
 # "-e-E". Every case starts with no settings file: an unattended run then stops at the error box at
 # once, an interactive one shows its window and waits. The cases run side by side, each copy with a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Budgie for real: budgie-wm draws the picture from GNOME's key, and the next picture made under the
 # same name, which it shows only because each is handed over under a name it has never shown.
 . "$(dirname "$0")/desktop_bus.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced first by the desktop tests that need a session bus: re-runs the calling script inside a
 # private one. The bus's services (dconf-service, xfconfd) take their store's folder and the runtime
 # folder they flag changes in from the bus's environment, so both are made fresh before it starts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cinnamon for real: the whole session (cinnamon-session starts the shell and its settings daemons)
 # shows the picture from Cinnamon's key, and the next picture made under the same name.
 . "$(dirname "$0")/desktop_bus.sh"

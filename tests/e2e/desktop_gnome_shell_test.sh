@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # GNOME for real: gnome-shell draws the picture from its key, and the new picture under the same name.
 . "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/desktop_lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # GNOME's keys written into a real dconf database through a real session bus.
 . "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/desktop_lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the desktop_*_test.sh scripts: a private scratch folder, the install driver, small checks.
 # Sourced, not run. Pipelines end in "grep >/dev/null", not "grep -q": under pipefail an early exit of
 # grep fails the writer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # MATE for real: caja draws the desktop from org.mate.background, and reloads a new picture under the
 # same name.
 . "$(dirname "$0")/desktop_bus.sh"

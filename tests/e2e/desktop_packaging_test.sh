@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop integration as installed: valid entries, an AppStream entry that names the menu entry,
 # icons of the sizes their folders claim, manual pages that format cleanly and name the folders of the
 # prefix installed to, units that name the installed program, the window's class matching the menu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # LXDE and LXQt for real: the file managers that draw their desktops show the picture, and the new one
 # under the same name; with their desktop not running the result says so instead of passing silently
 # (pcmanfm-qt) or hanging (pcmanfm).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # KDE Plasma for real: plasmashell runs our script, shows the picture and the next ones made under the
 # same name (through copies under new names), and a crafted folder name stays a string in the script.
 . "$(dirname "$0")/desktop_bus.sh"

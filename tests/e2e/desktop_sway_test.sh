@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Headless sway: the picture shows on its output, a new picture under the same name replaces it, crafted
 # names reach sway as one plain word and run nothing; without sway's socket our own swaybg draws it.
 . "$(dirname "$0")/desktop_lib.sh"

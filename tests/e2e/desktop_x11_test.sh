@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A bare X server: the root window shows the picture pixel for pixel after the program has ended, a
 # new picture under the same name replaces it, and the replaced pixmap is freed.
 . "$(dirname "$0")/desktop_lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # XFCE: every backdrop picture of xfdesktop in a real xfconfd, and nothing else of its channel.
 . "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/desktop_lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # XFCE for real: xfdesktop draws the picture, and draws the new one put under the same name.
 . "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/desktop_lib.sh"

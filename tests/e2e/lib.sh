@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2034  # the variables are for the tests that source this
 # Shared by the end-to-end tests: a private world (HOME, runtime folder, work folder), a real X server
 # of our own, waiting without guessing, screenshots, and a fake clock for the program.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # rimok-render as a black box: exit codes, stdout, stderr and the files it writes, with no display at
 # all (it must choose the offscreen platform itself) and once under a real X server.
 

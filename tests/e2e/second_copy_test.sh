@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A second copy only brings the first copy's main window forward and ends: at once, with exit code 0,
 # without reading settings or making a window, whatever its command line. A copy that was killed
 # leaves nothing that keeps the next one from starting.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With a window manager in charge of the focus, a second copy still brings the first copy's main
 # window forward: the request goes through the manager (_NET_ACTIVE_WINDOW), not around it.
 # shellcheck source=tests/e2e/windows_lib.sh

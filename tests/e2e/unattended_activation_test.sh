@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What brings the unattended run back, and what ends it, under a real X server:
 # - closing the about dialog while the run waits runs it again: a second wallpaper when one was due,
 #   while the timer keeps its first period;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # An unattended run that has nothing to make a wallpaper from shows the error box and stays open:
 # no settings file at all, or one that names no base picture. Nothing is written.
 # shellcheck source=tests/e2e/lib.sh

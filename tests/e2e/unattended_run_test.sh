@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The unattended run at three starts: the first of a day makes the wallpaper, writes the settings file
 # and ends about 3 s later; a second start on the same day makes nothing and ends too; the next day
 # makes it again. The clock is faked; the program runs from a copy whose folder holds RIMOK.INI.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The three windows under a real X server: clicks at the controls' places open the right windows, at
 # their own screen places and client sizes, with their titles; the close button ends the program.
 # With RIMOK_SCREENSHOT_DIR set, a screenshot of each window is saved there.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the windows' end-to-end tests, on top of lib.sh: finding a window by its exact title,
 # its place and size, and clicking at a place inside the screen.

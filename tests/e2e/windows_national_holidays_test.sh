@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The national holidays' check box of the holiday dialog under a real X server, on 20 September 2026:
 # ticking it shows this year's September list (21 22 23) in the fixed-list panel at once, the next
 # wallpaper run stores NATHOLDY=1 after the other keys and draws 21 to 23 in the holiday colour. Then

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A bare X server forgets the wallpaper when the session ends. The unattended run at login, with the
 # wallpaper of today already made, puts the existing RIMOK00.BMP back without drawing or writing
 # anything, shows the banner without the progress line, and ends about 3 seconds later.

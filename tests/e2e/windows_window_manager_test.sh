@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With a window manager that frames the windows, each dialog's fixed screen place is that of the
 # whole window, title bar included, at every opening.
 # shellcheck source=tests/e2e/windows_lib.sh

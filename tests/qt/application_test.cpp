@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application shell: which platform plugin to ask for, the two boxes and the dispatch guard.
 
 #include "ui/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the canvas and golden-picture tests share: a GUI application (fonts need one) and small pictures.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole pictures made as the make button makes them, from a base picture through the real canvas and
 // fonts to the saved file, checked where it matters: each day's cell and the untouched rest.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One application object for the whole test program, made by whichever test needs it first: the
 // program's own, so that the boxes and the dispatch guard are the real ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance rule against the real file system and real local sockets: the private folder,
 // the lock, a copy killed while it ran, and the one-request protocol.
 

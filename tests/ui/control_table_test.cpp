@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every control of the three windows: place and size within its parent, text, font
 // (face, pixel size, bold, italic), text colour, horizontal alignment, bevel, hint, visibility and
 // whether it takes the keyboard focus. One row per control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window tests share: one application object for the whole program, the three windows made
 // as at start, and a watcher that deals with the modal boxes and dialogs a handler opens.
