@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapters/qt/fonts.h"
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::jthread fontconfig = startLoadingFontconfig();
     choosePlatform();
     qInstallMessageHandler(keepQtQuiet);
     installFontSubstitutions();
@@ -196,6 +198,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     traceStage("qt-started");
+    fontconfig.join();
+    traceStage("fontconfig-loaded");
     int status = 1;
     try {
         status = render(options);

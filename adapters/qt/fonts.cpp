@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 #include "core/values/font_style.h"
 
 namespace rimok {
@@ -37,6 +39,11 @@ void installFontSubstitutions() {
         }
         QFont::insertSubstitutions(QString::fromUtf8(s.family), list);
     }
+}
+
+std::jthread startLoadingFontconfig() {
+    // A failure is left for Qt to meet and handle as it does without this.
+    return std::jthread([] { FcInit(); });
 }
 
 void setFontStyle(QFont& font, std::uint8_t styleBits) {
