@@ -146,7 +146,7 @@ cp "$E2E_WORK/a.bmp" "$E2E_WORK/old.bmp" 2>/dev/null || make_bmp "$E2E_WORK/old.
 # The unattended run at a fixed date, started so that $! is the program itself, for kill.
 faketime_lib=$(find_libfaketime) || fail "libfaketime is not installed (package faketime)"
 unattended() {
-    exec env LD_PRELOAD="$faketime_lib" FAKETIME="@1996-01-15 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 "$PROG" -e
+    exec env LD_PRELOAD="$faketime_lib" FAKETIME="@1996-01-15 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$PROG" -e
 }
 
 # One run to its end gives the new files.

@@ -101,13 +101,15 @@ start_program() {
     printf -v "$var" '%s' "$pid"
 }
 
-# The clock starts at DATE and runs on; the monotonic clock stays real, so timers fire on time.
+# The clock starts at DATE and runs on; the monotonic clock stays real, so timers fire on time. File
+# times stay real too: fontconfig compares them with its caches, and under a faked stat() it would find
+# every cache stale and rewrite the machine's font caches with times of that date.
 at_date() {
     local date=$1
     shift
     local lib
     lib=$(find_libfaketime) || fail "libfaketime is not installed (package faketime)"
-    LD_PRELOAD="$lib" FAKETIME="@$date" FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"
+    LD_PRELOAD="$lib" FAKETIME="@$date" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$@"
 }
 
 find_libfaketime() {
