@@ -190,14 +190,18 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
 }
 
 bool AtomicFile::openTemporary() {
-    fd_ = ::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-        // Locked before it has a name, so that no other save ever takes the name for a leftover.
-        ::flock(fd_, LOCK_EX);
-        return true;
-    }
-    if (!lacksUnnamedFiles(errno)) {
-        return false;
+    // An unnamed file gets its name through /proc, or with root's right to link any open file; without
+    // /proc mounted (a bare chroot or container) only a named temporary ends in a name.
+    if (::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0) {
+        fd_ = ::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            // Locked before it has a name, so that no other save ever takes the name for a leftover.
+            ::flock(fd_, LOCK_EX);
+            return true;
+        }
+        if (!lacksUnnamedFiles(errno)) {
+            return false;
+        }
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempPath_ = tempNameFor(target_);
