@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "tests/picture_support.h"
+
 namespace rimok {
 namespace {
 
@@ -13,21 +15,10 @@ std::uint32_t grey(int level) {
     return 0xFF000000u | v << 16 | v << 8 | v;
 }
 
-Picture filled(int width, int height, std::uint32_t (*colourAt)(int x, int y)) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.at(x, y) = colourAt(x, y);
-        }
-    }
-    return picture;
-}
+using testing::filledPicture;
 
 TEST(FitToScreen, APictureOfTheScreensSizeIsLeftAsItIs) {
-    const Picture picture = filled(7, 5, [](int x, int y) { return grey(x * 30 + y); });
+    const Picture picture = filledPicture(7, 5, [](int x, int y) { return grey(x * 30 + y); });
     const Picture fitted = FitToScreen(picture, 7, 5);
     EXPECT_EQ(fitted.width, 7);
     EXPECT_EQ(fitted.pixels, picture.pixels);
@@ -35,7 +26,7 @@ TEST(FitToScreen, APictureOfTheScreensSizeIsLeftAsItIs) {
 
 // Halving averages each 2 x 2 block, channel by channel: a checkerboard becomes its mean.
 TEST(FitToScreen, ShrinkingAveragesTheAreaEachPixelCovers) {
-    const Picture board = filled(8, 6, [](int x, int y) {
+    const Picture board = filledPicture(8, 6, [](int x, int y) {
         return (x + y) % 2 ? 0xFFFF0000u : 0xFF0000FCu;  // red and blue
     });
     const Picture half = FitToScreen(board, 4, 3);
@@ -45,7 +36,7 @@ TEST(FitToScreen, ShrinkingAveragesTheAreaEachPixelCovers) {
         EXPECT_EQ(pixel, 0xFF80007Eu);  // 255/2 rounded, 0, 252/2
     }
     // A third: each new pixel covers three by three, a fractional share at no edge.
-    const Picture stripes = filled(9, 9, [](int x, int) { return grey(x % 3 == 0 ? 255 : 0); });
+    const Picture stripes = filledPicture(9, 9, [](int x, int) { return grey(x % 3 == 0 ? 255 : 0); });
     const Picture third = FitToScreen(stripes, 3, 3);
     for (const std::uint32_t pixel : third.pixels) {
         EXPECT_EQ(pixel, grey(85));
@@ -54,13 +45,13 @@ TEST(FitToScreen, ShrinkingAveragesTheAreaEachPixelCovers) {
 
 // A flat picture stays flat whatever the scale; a smooth ramp stays ordered and within its ends.
 TEST(FitToScreen, EnlargingInterpolatesBetweenNeighbours) {
-    const Picture flat = filled(3, 2, [](int, int) { return 0xFF336699u; });
+    const Picture flat = filledPicture(3, 2, [](int, int) { return 0xFF336699u; });
     const Picture big = FitToScreen(flat, 30, 20);
     ASSERT_EQ(big.pixels.size(), 600u);
     for (const std::uint32_t pixel : big.pixels) {
         EXPECT_EQ(pixel, 0xFF336699u);
     }
-    const Picture ramp = filled(4, 1, [](int x, int) { return grey(x * 80); });
+    const Picture ramp = filledPicture(4, 1, [](int x, int) { return grey(x * 80); });
     const Picture wide = FitToScreen(ramp, 16, 4);
     for (int x = 1; x < 16; ++x) {
         EXPECT_GE(wide.at(x, 0) & 0xFF, wide.at(x - 1, 0) & 0xFF) << x;
@@ -73,7 +64,7 @@ TEST(FitToScreen, EnlargingInterpolatesBetweenNeighbours) {
 // A 4:3 picture on a 16:9 screen fills the width; the rows that overflow are cut, as many at the top
 // as at the bottom. Bands of one colour per row tell which rows were kept.
 TEST(FitToScreen, CoversTheScreenCuttingTheOverflowEquallyOnBothSides) {
-    const Picture tall = filled(16, 12, [](int, int y) { return grey(y * 20); });
+    const Picture tall = filledPicture(16, 12, [](int, int y) { return grey(y * 20); });
     const Picture cut = FitToScreen(tall, 16, 9);
     ASSERT_EQ(cut.width, 16);
     ASSERT_EQ(cut.height, 9);
@@ -83,14 +74,14 @@ TEST(FitToScreen, CoversTheScreenCuttingTheOverflowEquallyOnBothSides) {
         EXPECT_EQ(cut.at(5, y), grey((y + 1) * 20)) << y;
     }
     // Even overflow: exactly as many rows from each side, here after halving.
-    const Picture big = filled(32, 28, [](int, int y) { return grey(y < 5 || y >= 23 ? 255 : 60); });
+    const Picture big = filledPicture(32, 28, [](int, int y) { return grey(y < 5 || y >= 23 ? 255 : 60); });
     const Picture fitted = FitToScreen(big, 16, 9);
     for (int y = 0; y < 9; ++y) {
         EXPECT_EQ(fitted.at(3, y), fitted.at(3, 8 - y)) << y;
         EXPECT_EQ(fitted.at(3, y), grey(60)) << y;  // the white bands were cut off
     }
     // A tall screen cuts the sides instead.
-    const Picture wide = filled(40, 10, [](int x, int) { return grey(x < 10 || x >= 30 ? 255 : 60); });
+    const Picture wide = filledPicture(40, 10, [](int x, int) { return grey(x < 10 || x >= 30 ? 255 : 60); });
     const Picture narrow = FitToScreen(wide, 20, 10);
     for (int x = 0; x < 20; ++x) {
         EXPECT_EQ(narrow.at(x, 4), grey(60)) << x;
@@ -100,7 +91,7 @@ TEST(FitToScreen, CoversTheScreenCuttingTheOverflowEquallyOnBothSides) {
 // Only the scale of the axis that needs the most: the aspect ratio is kept.
 TEST(FitToScreen, KeepsTheAspectRatio) {
     // A circle-free check: a square block in the middle of a square picture stays square.
-    const Picture square = filled(
+    const Picture square = filledPicture(
         20, 20, [](int x, int y) { return (x >= 5 && x < 15 && y >= 5 && y < 15) ? grey(255) : grey(0); });
     const Picture fitted = FitToScreen(square, 80, 40);  // scale 4, 80 rows cut to 40
     int wideness = 0;

@@ -12,6 +12,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
+#include "tests/picture_support.h"
 #include "tests/qt/qt_app_for_tests.h"
 
 namespace rimok::testing {
@@ -45,16 +46,9 @@ inline void endWorld() {
 // A dark picture whose pixels all differ from their neighbours, so that a pixel left alone is told from
 // one drawn over.
 inline Picture darkPicture(int width, int height) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>((x % 40) << 16 | (y % 40) << 8 | 24);
-        }
-    }
-    return picture;
+    return filledPicture(width, height, [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>((x % 40) << 16 | (y % 40) << 8 | 24);
+    });
 }
 
 inline std::uint32_t rgb(int r, int g, int b) {
