@@ -71,15 +71,12 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether the kernel would follow the link `link` (status `linkStatus`) when opening through it: in a
-// sticky folder that anyone may write, only links of our own or of the folder's owner.
-bool mayFollow(const std::string& link, const struct stat& linkStatus) {
-    struct stat folder {};
-    if (::stat(folderOf(link).c_str(), &folder) != 0) {
-        return false;
-    }
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folder.st_uid;
+// Whether a save may go through the link `linkStatus` describes: only when it is ours or root's. Anyone
+// who may write a folder may plant a link in it, named as the file we are about to save there, and
+// pointing at any file of ours; following it would replace that file with our content (a picture whose
+// pixel bytes the planter chose). The kernel's protected-links rule covers only sticky folders.
+bool mayFollow(const struct stat& linkStatus) {
+    return linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == 0;
 }
 
 // The file at the end of `path`'s links (the path itself when it is no link), found or to be created;
@@ -97,13 +94,19 @@ int resolveLinks(const std::string& path, std::string& target) {
         if (followed == kMaxLinks) {
             return ELOOP;
         }
-        if (!mayFollow(target, status)) {
+        if (!mayFollow(status)) {
             return EACCES;
         }
         std::string points(PATH_MAX, '\0');
         const ssize_t n = ::readlink(target.c_str(), points.data(), points.size());
         if (n < 0 || static_cast<std::size_t>(n) >= points.size()) {
             return n < 0 ? errno : ENAMETOOLONG;
+        }
+        // A link's text never changes, so the same link still there means the text read is the one
+        // whose owner was checked, not that of a link put in its place meanwhile.
+        struct stat after {};
+        if (::lstat(target.c_str(), &after) != 0 || !sameFile(status, after)) {
+            return EACCES;
         }
         points.resize(static_cast<std::size_t>(n));
         // A relative link is relative to the folder that holds it.

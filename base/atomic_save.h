@@ -11,9 +11,9 @@
 // A symlinked target is saved through the link: the file at the end of the links is replaced, in its
 // own folder, and the links stay. A link that points nowhere gets its file created there (as writing
 // through it with any editor or the shell would), provided that folder exists; a loop of links is an
-// error (ELOOP). A link in a sticky world-writable folder (/tmp) is followed only when its owner is us
-// or the folder's owner, the rule the kernel applies to opening through such links, so that nobody can
-// point our save at another of our files.
+// error (ELOOP). A link is followed only when its owner is us or root, wherever it lies, so that nobody
+// who may write a folder can point our save at another of our files; another's link is refused
+// (EACCES) and nothing is written.
 //
 // On any failure the temporary is removed and the old file stays whole. A target that may not be
 // written (a read-only file) is refused, though the folder would allow replacing it; so is one that is

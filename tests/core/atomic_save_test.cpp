@@ -321,27 +321,96 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// In /tmp and the like, anyone may plant a link named as our file; it is not followed unless it is ours.
-TEST(SaveThroughLinks, StrangersLinkInASharedFolderIsNotFollowed) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to make a link owned by another user";
-    }
-    ScratchFolder folder;
-    ::mkdir((folder / "shared").c_str(), 01777);
-    ::chmod((folder / "shared").c_str(), 01777);
-    writeFileBytes(folder / "mine", "old");
-    ASSERT_EQ(::symlink((folder / "mine").c_str(), (folder / "shared/RIMOK00.BMP").c_str()), 0);
-    ASSERT_EQ(::lchown((folder / "shared/RIMOK00.BMP").c_str(), 65534, 65534), 0);
-    AtomicFile file(folder / "shared/RIMOK00.BMP");
-    EXPECT_EQ(file.failure(), AtomicFile::Failure::Create);
-    EXPECT_EQ(file.error(), EACCES);
-    EXPECT_EQ(fileBytes(folder / "mine"), "old");
+// Anyone who may write a folder may plant a link there named as our file. Who owns the link decides,
+// wherever it lies: the saver's own and root's are followed, another user's never, and then nothing is
+// written anywhere. The links are made by root and given to their owner (lchown), so the tests need
+// root; the saver is root itself or, through runAsUnprivileged, the user nobody.
+enum class Saver { Root, Nobody };
+enum class Owner { Saver, Root, Stranger };
+constexpr uid_t kStranger = 64999;  // a user of no account: the kernel needs only the number
 
-    // Our own link there is followed.
-    ASSERT_EQ(::lchown((folder / "shared/RIMOK00.BMP").c_str(), 0, 0), 0);
-    EXPECT_EQ(save(folder / "shared/RIMOK00.BMP", "new"), AtomicFile::Failure::None);
-    EXPECT_EQ(fileBytes(folder / "mine"), "new");
+struct PlantedLinkCase {
+    const char* name;
+    mode_t folderMode;  // the folder holding the link, owned by the stranger
+    Owner linkOwner;
+    Saver saver;
+    bool dangling;  // pointing at a file of the saver's not yet there
+    bool followed;
+};
+
+void PrintTo(const PlantedLinkCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class PlantedLink : public testing::TestWithParam<PlantedLinkCase> {};
+
+TEST_P(PlantedLink, IsFollowedOnlyWhenItsOwnerIsTheSaverOrRoot) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give links and folders to other users";
+    }
+    const PlantedLinkCase& c = GetParam();
+    const uid_t saver = c.saver == Saver::Root ? 0 : 65534;
+    ScratchFolder folder;
+    // The saver's own files, in a folder only the saver may write.
+    ::mkdir((folder / "home").c_str(), 0755);
+    ASSERT_EQ(::chown((folder / "home").c_str(), saver, saver), 0);
+    const std::string precious = folder / "home/precious.txt";
+    if (!c.dangling) {
+        writeFileBytes(precious, "old");
+        ASSERT_EQ(::chown(precious.c_str(), saver, saver), 0);
+    }
+    ::mkdir((folder / "theirs").c_str(), c.folderMode);
+    ::chmod((folder / "theirs").c_str(), c.folderMode);
+    ASSERT_EQ(::chown((folder / "theirs").c_str(), kStranger, kStranger), 0);
+    const std::string link = folder / "theirs/RIMOK00.BMP";
+    ASSERT_EQ(::symlink(precious.c_str(), link.c_str()), 0);
+    const uid_t owner = c.linkOwner == Owner::Saver ? saver : c.linkOwner == Owner::Root ? 0 : kStranger;
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+
+    const auto trySave = [&] {
+        AtomicFile file(link);
+        file.write("new", 3);
+        const auto failure = file.commit();
+        return failure == AtomicFile::Failure::None ? std::string("saved") : std::strerror(file.error());
+    };
+    const std::string report = c.saver == Saver::Root ? trySave() : faults::runAsUnprivileged(trySave);
+
+    if (c.followed) {
+        EXPECT_EQ(report, "saved");
+        EXPECT_EQ(fileBytes(precious), "new");
+    } else {
+        EXPECT_EQ(report, std::strerror(EACCES));
+        struct stat st {};
+        if (c.dangling) {
+            EXPECT_NE(::lstat(precious.c_str(), &st), 0) << "the file the link points at is not made";
+        } else {
+            EXPECT_EQ(fileBytes(precious), "old");
+        }
+    }
+    EXPECT_EQ(namesIn(folder / "home"), c.dangling && !c.followed ? Names{} : Names{"precious.txt"});
+    EXPECT_EQ(namesIn(folder / "theirs"), Names{"RIMOK00.BMP"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedLink,
+    testing::Values(
+        PlantedLinkCase{"strangers folder strangers link saved by root", 0755, Owner::Stranger, Saver::Root, false,
+                        false},
+        PlantedLinkCase{"strangers folder strangers link saved by a user", 0755, Owner::Stranger, Saver::Nobody,
+                        false, false},
+        PlantedLinkCase{"strangers dangling link saved by a user", 0755, Owner::Stranger, Saver::Nobody, true,
+                        false},
+        PlantedLinkCase{"shared folder owners link saved by a user", 01777, Owner::Stranger, Saver::Nobody, false, false},
+        // The owner of a shared folder is no one we trust either, unless that is root.
+        PlantedLinkCase{"shared folder owners dangling link saved by root", 01777, Owner::Stranger, Saver::Root, true, false},
+        PlantedLinkCase{"strangers folder roots link", 0755, Owner::Root, Saver::Nobody, false, true},
+        PlantedLinkCase{"shared folder own link", 01777, Owner::Saver, Saver::Nobody, false, true},
+        PlantedLinkCase{"strangers folder own dangling link", 0777, Owner::Saver, Saver::Nobody, true, true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 // Without root's power to link any open file, the finished file is named through /proc.
 TEST(AtomicSave, OrdinaryUserNamesTheFinishedFile) {
