@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <set>
 
 #include "base/regular_file.h"
 #include "fuse_folder.h"
+#include "sync_calls.h"
 #include "write_faults.h"
 
 namespace rimok {
@@ -233,6 +235,36 @@ TEST_P(AtomicSaveIn, AnotherUserCannotReadAPrivateFileWhileItIsSaved) {
     ::close(ready[1]);
 }
 
+// A crash after the rename must find the new content under the name: the file is on disk before it
+// takes the name, and the folder holding the new name after.
+TEST_P(AtomicSaveIn, TheFileIsOnDiskBeforeItTakesTheName) {
+    const AtomicSaveIn& folder = *this;
+    const std::string target = folder / "RIMOK00.BMP";
+    writeFileBytes(target, "old");
+    faults::SyncCallLog log;
+    ASSERT_EQ(save(target, std::string(1 << 16, 'n')), AtomicFile::Failure::None);
+    const auto calls = log.calls();
+
+    struct stat saved {};
+    struct stat holder {};
+    ASSERT_EQ(::stat(target.c_str(), &saved), 0);
+    ASSERT_EQ(::stat(folder.folder().c_str(), &holder), 0);
+    using Kind = faults::SyncCall::Kind;
+    const auto is = [](const faults::SyncCall& call, Kind kind, const struct stat& file) {
+        return call.kind == kind && call.device == file.st_dev && call.inode == file.st_ino;
+    };
+    const auto rename = std::find_if(calls.begin(), calls.end(), [&](const auto& call) {
+        return is(call, Kind::Rename, saved) && call.to == target;
+    });
+    ASSERT_NE(rename, calls.end()) << "no rename of the saved file onto " << target;
+    EXPECT_TRUE(std::any_of(calls.begin(), rename, [&](const auto& call) {
+        return is(call, Kind::Sync, saved);
+    })) << "the file was not synced before its rename";
+    EXPECT_TRUE(std::any_of(rename, calls.end(), [&](const auto& call) {
+        return is(call, Kind::Sync, holder);
+    })) << "the folder was not synced after the rename";
+}
+
 TEST_P(AtomicSaveIn, NewFileGetsTheUsualModeAndAnOldOneKeepsItsOwn) {
     const AtomicSaveIn& folder = *this;
     const mode_t old = ::umask(027);
@@ -244,6 +276,49 @@ TEST_P(AtomicSaveIn, NewFileGetsTheUsualModeAndAnOldOneKeepsItsOwn) {
     ::chmod((folder / "kept").c_str(), 0604);
     ASSERT_EQ(save(folder / "kept", "new"), AtomicFile::Failure::None);
     EXPECT_EQ(permissionsOf(folder / "kept"), 0604u);
+}
+
+// However a save ends short of its commit, the old file stays and the temporary goes with the save:
+// a named one would otherwise stay in the folder until the next save there.
+TEST_P(AtomicSaveIn, SaveThatEndsShortKeepsTheOldFileAndLeavesNoTemporary) {
+    const AtomicSaveIn& folder = *this;
+    const std::string target = folder / "RIMOK00.BMP";
+    writeFileBytes(target, "old");
+    const struct {
+        const char* name;
+        const char* outcome;
+        std::function<std::string()> end;
+    } endings[] = {
+        {"abandoned", "open",
+         [&] {
+             AtomicFile file(target);
+             file.write("new", 3);
+             return std::string(file.failure() == AtomicFile::Failure::None ? "open" : "not made");
+         }},
+        // A failure met outside the members, as a writer that works through fd() reports it.
+        {"failed through the descriptor", "refused",
+         [&] {
+             AtomicFile file(target);
+             file.write("new", 3);
+             file.failWrite(ENOSPC);
+             const auto result = file.commit();
+             return std::string(result == AtomicFile::Failure::Write && file.error() == ENOSPC ? "refused"
+                                                                                               : "committed");
+         }},
+        {"disk full", "refused",
+         [&] {
+             return faults::runInChildWithFileSizeLimit(4096, [&] {
+                 return std::string(save(target, std::string(8192, 'n')) == AtomicFile::Failure::Write
+                                        ? "refused"
+                                        : "committed");
+             });
+         }},
+    };
+    for (const auto& ending : endings) {
+        EXPECT_EQ(ending.end(), ending.outcome) << ending.name;
+        EXPECT_EQ(fileBytes(target), "old") << ending.name;
+        EXPECT_EQ(namesIn(folder.folder()), Names{"RIMOK00.BMP"}) << ending.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicSaveIn, testing::Values(Temporaries::Unnamed, Temporaries::Named),
@@ -458,19 +533,6 @@ TEST(AtomicSave, CopiedThenPatchedContentIsCommitted) {
     ASSERT_EQ(file.commit(), AtomicFile::Failure::None);
     source.replace(5000, 3, "XYZ");
     EXPECT_EQ(fileBytes(folder / "target"), source + "tail");
-}
-
-// A failure met outside the members still keeps the old file.
-TEST(AtomicSave, FailureReportedThroughTheDescriptorKeepsTheOldFile) {
-    ScratchFolder folder;
-    writeFileBytes(folder / "target", "old");
-    AtomicFile file(folder / "target");
-    file.write("new", 3);
-    file.failWrite(ENOSPC);
-    EXPECT_EQ(file.commit(), AtomicFile::Failure::Write);
-    EXPECT_EQ(file.error(), ENOSPC);
-    EXPECT_EQ(fileBytes(folder / "target"), "old");
-    EXPECT_EQ(namesIn(folder.path()), Names{"target"});
 }
 
 }  // namespace

@@ -344,6 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 2 x 2 at 24 bits needs one 8-byte row and the 6 bytes of the last.
         RefuseCase{"PixelsShortOfTheLastRow", "pixel data ends at byte 68 of 67", variant([](BmpFile& f) { f.pixels.resize(13); })},
         RefuseCase{"OffsetPastEnd", "pixel data at byte 1000 of 70", variant([](BmpFile& f) { f.offset = 1000; })},
+        // Data starting where the file ends holds nothing, compressed or not.
+        RefuseCase{"OffsetAtTheEnd", "pixel data at byte 70 of 70", variant([](BmpFile& f) { f.offset = 70; })},
+        RefuseCase{"Rle8OffsetAtTheEnd", "pixel data at byte 64 of 64",
+                   rleStream(8, std::string("\x00\x01", 2), [](BmpFile& f) { f.offset = 64; })},
         RefuseCase{"OffsetIntoHeader", "pixel data at byte 20 lies inside the headers", variant([](BmpFile& f) { f.offset = 20; })},
         RefuseCase{"OffsetIntoPalette", "pixel data at byte 62 lies inside the headers and palette (up to byte 70)", [] {
                        BmpFile f = indexed(40, 8, 1, 1, greys(4), packRows(8, {{0}}));

@@ -136,6 +136,10 @@ TEST(TodayNumbers, ComeFromFixedCharacters) {
         EXPECT_EQ(todayNumber(TodayField::Month), 1);
         EXPECT_EQ(todayNumber(TodayField::Day), 15);
     }
+    // A one-digit day is the text's last byte.
+    ProgramStartedOn started({1996, 1, 5}, "yy/MM/d");
+    ASSERT_EQ(Settings.TodayText, Text("96/01/5"));
+    EXPECT_EQ(todayNumber(TodayField::Day), 5);
 }
 
 TEST(TodayNumbers, AnotherShapeFailsOrGivesOtherFigures) {

@@ -49,6 +49,23 @@ TEST(Text, FolderPartStepsOverDoubleByteCharacters) {
     EXPECT_EQ(folderPartLength("C:\\WIN\\SEA.BMP"), 0u);
 }
 
+// Counted from 1 in bytes; today's day is copied from byte 7, which is the text's last byte when the
+// day has one digit.
+TEST(Text, CopyCountsFromOneAndStopsAtTheEnd) {
+    const struct {
+        std::size_t first, count;
+        const char* copied;
+    } cases[] = {
+        {1, 2, "96"}, {4, 2, "01"}, {7, 2, "5"}, {7, 1, "5"},         {6, 255, "/5"},
+        {8, 2, ""},   {0, 2, ""},   {1, 0, ""},  {1, 255, "96/01/5"},
+    };
+    const Text date("96/01/5");
+    for (const auto& c : cases) {
+        EXPECT_EQ(date.copy(c.first, c.count).bytes(), c.copied) << c.first << ", " << c.count;
+    }
+    EXPECT_EQ(Text().copy(1, 1).bytes(), "");
+}
+
 struct IntCase {
     const char* text;
     std::optional<std::int32_t> value;

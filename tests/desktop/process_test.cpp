@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "adapters/desktop/backdrop_properties.h"
 #include "adapters/desktop/processes.h"
@@ -40,12 +45,41 @@ TEST(RunCommand, StdinIsEmpty) {
     EXPECT_EQ(run.out, "");
 }
 
+// Whether `pid` still runs in the process group `group`: not when it is gone, nor when it is a zombie
+// that nobody has reaped yet (its parent is gone too), nor when its number now belongs to another.
+bool runsInGroup(pid_t pid, pid_t group) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return false;
+    }
+    // The state, the parent and the group follow the command name, which may hold anything.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0, itsGroup = 0;
+    fields >> state >> parent >> itsGroup;
+    return state != 'Z' && state != 'X' && itsGroup == group;
+}
+
 TEST(RunCommand, TimeOutEndsTheWholeGroup) {
     const auto start = std::chrono::steady_clock::now();
-    // The child's own child keeps the pipe open: killing only the first would leave us waiting.
-    const auto run = runCommand({"sh", "-c", "sleep 30 & sleep 30"}, 300ms);
+    // A tool that hangs after starting a helper of its own, and says who they are.
+    const auto run = runCommand({"sh", "-c", "sleep 30 & echo $$ $!; sleep 30"}, 300ms);
     EXPECT_EQ(run.outcome, Outcome::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    std::istringstream said(run.out);
+    pid_t tool = 0, helper = 0;
+    ASSERT_TRUE(said >> tool >> helper) << "no pids in: " << run.out;
+    // SIGKILL is sent, not yet acted on, when kill returns.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (runsInGroup(helper, tool) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const bool outlived = runsInGroup(helper, tool);
+    if (outlived) {
+        ::kill(helper, SIGKILL);
+    }
+    EXPECT_FALSE(outlived) << "the helper " << helper << " outlived the time-out";
 }
 
 TEST(RunCommand, CaptureIsBounded) {

@@ -174,11 +174,20 @@ TEST(FileUrl, KeepsPlainNamesReadable) {
 }
 
 TEST(JavaScriptString, EscapesUtf16Units) {
-    EXPECT_EQ(javaScriptString("a\"b\n"), "\"a\\u0022b\\u000A\"");
-    EXPECT_EQ(javaScriptString("\u2028"), "\"\\u2028\"");
-    EXPECT_EQ(javaScriptString("\U0001F600"), "\"\\uD83D\\uDE00\"");
-    // A byte that is no UTF-8 is escaped as itself rather than dropped.
-    EXPECT_EQ(javaScriptString("\xff"), "\"\\u00FF\"");
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\"b\n", "\"a\\u0022b\\u000A\""},
+        {"\u2028", "\"\\u2028\""},
+        {"\U0001F600", "\"\\uD83D\\uDE00\""},
+        // The last character of one UTF-16 unit, and the first and last that need two.
+        {"\uFFFF", "\"\\uFFFF\""},
+        {"\U00010000", "\"\\uD800\\uDC00\""},
+        {"\U0010FFFF", "\"\\uDBFF\\uDFFF\""},
+        // A byte that is no UTF-8 is escaped as itself rather than dropped.
+        {"\xff", "\"\\u00FF\""},
+    };
+    for (const auto& [text, literal] : cases) {
+        EXPECT_EQ(javaScriptString(text), literal) << literal;
+    }
 }
 
 }  // namespace

@@ -338,6 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Protocol,
     ::testing::Values(Exchange{"TheRequest", {kActivateRequest}, 1},
                       Exchange{"TheRequestInPieces", {"rimok ac", "tivate\n"}, 1},
+                      Exchange{"TheRequestSplitBeforeItsLineEnd", {"rimok activate", "\n"}, 1},
                       Exchange{"TheRequestTwiceCountsOnce", {QByteArray(kActivateRequest).repeated(2)}, 1},
                       Exchange{"AnotherLine", {"rimok quit\n"}, 0},
                       Exchange{"TheRequestUnfinished", {"rimok activate"}, 0},
