@@ -8,6 +8,7 @@
 #include "adapters/qt/platform_choice.h"
 #include "base/error.h"
 #include "ui/message_box.h"
+#include "ui/qt_translations.h"
 
 namespace rimok {
 
@@ -36,6 +37,7 @@ RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(choose
     setApplicationName(QStringLiteral("RIMOK"));
     // The menu entry's name: a Wayland compositor and the task bars match the window to it.
     setDesktopFileName(QStringLiteral(RIMOK_APP_ID));
+    InstallQtTranslations(*this);
 }
 
 bool RimokApplication::notify(QObject* receiver, QEvent* event) {

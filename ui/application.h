@@ -12,7 +12,7 @@ class RimokApplication : public QApplication {
     Q_OBJECT
   public:
     // Chooses the platform plugin first (see PlatformForSession), then makes the application with
-    // the title "RIMOK".
+    // the title "RIMOK" and Qt's own texts in Japanese.
     RimokApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -37,6 +38,19 @@ QToolButton* makeSpeedButton(QWidget* parent, const QRect& place, const QString&
 
 // A push button with a caption and no picture.
 QPushButton* makeBitButton(QWidget* parent, const QRect& place, const QString& text, const QFont& font);
+
+// A horizontal scroll bar whose keys move it as its mouse controls do: Left and Up as the left arrow,
+// Right and Down as the right arrow, Page Up and Page Down as a click in the trough left and right of
+// the thumb, Home and End to the two ends. Qt's own bar swaps Left and Right: its keys are inverted
+// for the sake of vertical bars, where Up must lower the value.
+class ScrollBar : public QScrollBar {
+    Q_OBJECT
+  public:
+    explicit ScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // A label that reports a click of the left mouse button released over it.
 class ClickLabel : public QLabel {

@@ -204,7 +204,7 @@ void TMainForm::createDistanceControls() {
     const QFont labelFont = windowFont(kGothic, 12);
     const QFont numberFont = windowFont(kSansSerif, 13, Weight::Bold);
     auto scrollBar = [this](const QRect& place, WindowRange range) {
-        auto* bar = new QScrollBar(Qt::Horizontal, this);
+        auto* bar = new ScrollBar(this);
         bar->setGeometry(place);
         bar->setRange(range.lowest, range.highest);
         bar->setSingleStep(1);
@@ -525,8 +525,8 @@ void TMainForm::OrgSpeedButtonClick() {
     for (const Text& extension : ReadablePictureExtensions()) {
         patterns.push_back(QStringLiteral("*.") + QString::fromStdString(extension.bytes()));
     }
-    const QString allPictures = QStringLiteral("Picture Files (%1)").arg(patterns.join(QLatin1Char(' ')));
-    OpenDialog1->setNameFilters({allPictures, QStringLiteral("BMP Files (*.BMP)")});
+    const QString allPictures = utf8("画像ファイル (%1)").arg(patterns.join(QLatin1Char(' ')));
+    OpenDialog1->setNameFilters({allPictures, utf8("BMP ファイル (*.BMP)")});
     OpenDialog1->selectNameFilter(allPictures);
     // The dialog starts from its previous choice: that file's folder, with the file selected. Qt's
     // dialog keeps only the folder it last showed, not the one of a path typed into it.

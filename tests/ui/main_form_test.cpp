@@ -40,6 +40,20 @@ QColor swatchColour(const QLabel* swatch) {
     return swatch->palette().color(QPalette::Window);
 }
 
+// Where a part of a horizontal scroll bar (an arrow, the trough on one side of the thumb, the thumb)
+// lies on the bar at its present position.
+QRect partOf(const QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.sliderPosition = option.sliderValue = bar->value();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
 class MainFormTest : public WindowsTest {
   protected:
     void showMain() {
@@ -116,21 +130,10 @@ TEST_F(MainFormTest, ScrollBarsMoveByOneAndByFive) {
 TEST_F(MainFormTest, ScrollBarFollowsArrowsTroughAndThumb) {
     showMain();
     QScrollBar* bar = MainForm->DaySpcScrollBar;
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    auto centreOf = [&](QStyle::SubControl part) {
-        option.sliderPosition = option.sliderValue = bar->value();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
-    };
+    auto centreOf = [&](QStyle::SubControl part) { return partOf(bar, part).center(); };
     QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddLine));
     EXPECT_EQ(Settings.DayClar, 11);
-    const QRect groove =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QRect groove = partOf(bar, QStyle::SC_ScrollBarGroove);
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(groove.right() - 1, groove.center().y()));
     EXPECT_EQ(Settings.DayClar, 16);
     EXPECT_EQ(MainForm->DaySpcPanel->text(), "16");
@@ -152,6 +155,50 @@ TEST_F(MainFormTest, ScrollBarFollowsArrowsTroughAndThumb) {
     EXPECT_EQ(Settings.DayClar, 0);
     EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 3u);  // continuously, not only at the end
 }
+
+// Each key moves a bar as the mouse does: from the same position, the key and its mouse control give
+// the same position, in both directions; Home and End go to the ends.
+struct ScrollKey {
+    Qt::Key key;
+    QStyle::SubControl mouse;  // SC_None: to the end the key names
+    const char* name;
+    friend void PrintTo(const ScrollKey& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScrollBarKeyTest : public MainFormTest, public ::testing::WithParamInterface<ScrollKey> {};
+
+TEST_P(ScrollBarKeyTest, MovesTheBarAsTheMouseDoes) {
+    const ScrollKey& c = GetParam();
+    showMain();
+    for (QScrollBar* bar : {MainForm->HPosScrollBar, MainForm->VPosScrollBar, MainForm->DaySpcScrollBar}) {
+        const int middle = (bar->minimum() + bar->maximum()) / 2;
+        bar->setValue(middle);
+        int byMouse = c.key == Qt::Key_Home ? bar->minimum() : bar->maximum();
+        if (c.mouse != QStyle::SC_None) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, partOf(bar, c.mouse).center());
+            byMouse = bar->value();
+            ASSERT_NE(byMouse, middle) << "the mouse did not move the bar";
+            bar->setValue(middle);
+        }
+        bar->setFocus();
+        QTest::keyClick(bar, c.key);
+        EXPECT_EQ(bar->value(), byMouse) << bar->objectName().toStdString() << " from " << middle;
+    }
+    // The change handler ran for the key as for the mouse.
+    EXPECT_EQ(MainForm->DaySpcPanel->text(), QString::number(MainForm->DaySpcScrollBar->value()));
+    EXPECT_EQ(Settings.XSpace, MainForm->HPosScrollBar->value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScrollBarKeyTest,
+    ::testing::Values(ScrollKey{Qt::Key_Left, QStyle::SC_ScrollBarSubLine, "Left"},
+                      ScrollKey{Qt::Key_Up, QStyle::SC_ScrollBarSubLine, "Up"},
+                      ScrollKey{Qt::Key_Right, QStyle::SC_ScrollBarAddLine, "Right"},
+                      ScrollKey{Qt::Key_Down, QStyle::SC_ScrollBarAddLine, "Down"},
+                      ScrollKey{Qt::Key_PageUp, QStyle::SC_ScrollBarSubPage, "PageUp"},
+                      ScrollKey{Qt::Key_PageDown, QStyle::SC_ScrollBarAddPage, "PageDown"},
+                      ScrollKey{Qt::Key_Home, QStyle::SC_None, "Home"},
+                      ScrollKey{Qt::Key_End, QStyle::SC_None, "End"}));
 
 // A stored distance is shown as the bar's position allows: above the range it comes down to the
 // maximum, in the setting too; below it the bar stops at 0 and the setting keeps its value.
@@ -529,7 +576,7 @@ TEST_F(OpenDialogTest, AcceptedPathBecomesTheBasePicture) {
     choose(path);
     EXPECT_FALSE(title_.isEmpty());
     EXPECT_EQ(filters_,
-              (QStringList{"Picture Files (*.BMP *.PNG *.JPG *.JPEG *.WEBP)", "BMP Files (*.BMP)"}));
+              (QStringList{utf8("画像ファイル (*.BMP *.PNG *.JPG *.JPEG *.WEBP)"), utf8("BMP ファイル (*.BMP)")}));
     EXPECT_EQ(selectedFilter_, filters_.value(0));
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(Settings.OrgPath, Text(*toCp932(path.toStdString())));
