@@ -95,6 +95,23 @@ bool isExistingFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// The face's own name of the style of `font`: of its slant, the weight nearest the font's ("Book"
+// rather than "ExtraLight" for a plain font). Empty when the face has no style of that slant.
+QString ownStyleName(const QFont& font) {
+    const QString family = font.family();
+    QString nearest;
+    int nearestDistance = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const int distance = std::abs(QFontDatabase::weight(family, style) - font.weight());
+        if (QFontDatabase::italic(family, style) == font.italic() &&
+            (nearest.isEmpty() || distance < nearestDistance)) {
+            nearest = style;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 void paintSwatch(QLabel* swatch, Colour colour) {
     QPalette palette = swatch->palette();
     palette.setColor(QPalette::Window, qtColour(colour));
@@ -490,6 +507,11 @@ void TMainForm::FontSpeedButtonClick() {
         current.setPointSize(Settings.FntSize);
     }
     setFontStyle(current, Settings.FntStyl);
+    // Qt's dialog finds the style to show by the font's style name, which Qt makes in the language of
+    // its translation ("斜体") while the list holds the face's own names ("Italic"); finding none, it
+    // would show the first, and a plain font would come back "Bold Italic". The face's own name of the
+    // style is found here instead.
+    current.setStyleName(ownStyleName(current));
     FontDialog1->setCurrentFont(current);
     if (FontDialog1->exec() != QDialog::Accepted) {
         return;

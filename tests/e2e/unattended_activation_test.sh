@@ -97,7 +97,7 @@ start_due_run() {
 # 3. The colour dialog of the today button (above the banner) cancelled: nothing is made again.
 start_due_run colour
 click_in "$main" $((176 + 118 + 30)) $((4 + 16 + 10))
-wait_for_window "Select Color" 5 >/dev/null || fail "the today button did not open the colour dialog"
+wait_for_window "色を選択" 5 >/dev/null || fail "the today button did not open the colour dialog"
 xdotool key Escape
 sleep 0.8
 [ "$(mtime "$made")" = "$made_once" ] || fail "closing the colour dialog ran the unattended run again"

@@ -367,6 +367,7 @@ TEST_F(MainFormTest, FontDialogTakesFaceSizeAndStyleAndTheSampleStaysBlack) {
         chosen.setPointSize(20);
         chosen.setItalic(true);
         chosen.setUnderline(true);
+        chosen.setStyleName(QStringLiteral("Italic"));  // as the dialog's list of styles names it
         dialog->setCurrentFont(chosen);
         dialog->accept();
     });
@@ -398,6 +399,32 @@ TEST_F(MainFormTest, FontDialogAcceptedUnchangedKeepsTheFaceAndBold) {
     EXPECT_EQ(Settings.FntStyl, fsBold);
     EXPECT_TRUE(MainForm->FontPanel->font().bold());
 }
+
+// The dialog opens on the style of the setting, and accepted unchanged it gives that style back. Qt
+// matched the style by its translated name and opened every face on its first style ("Bold Italic").
+class FontDialogStyleTest : public MainFormTest, public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(FontDialogStyleTest, OpensOnTheStyleOfTheSettingAndGivesItBack) {
+    const std::uint8_t style = GetParam();
+    Settings.FntName = "Liberation Sans";
+    Settings.FntStyl = style;
+    showMain();
+    QFont seenAtOpen;
+    ModalWatcher watcher([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFontDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        seenAtOpen = dialog->currentFont();
+        dialog->accept();
+    });
+    QTest::mouseClick(MainForm->FontSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(seenAtOpen.bold(), (style & fsBold) != 0);
+    EXPECT_EQ(seenAtOpen.italic(), (style & fsItalic) != 0);
+    EXPECT_EQ(Settings.FntStyl, style);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, FontDialogStyleTest,
+                         ::testing::Values(std::uint8_t{0}, std::uint8_t{fsBold}, std::uint8_t{fsItalic},
+                                           std::uint8_t{fsBold | fsItalic}));
 
 TEST_F(MainFormTest, CancelledFontDialogChangesNothing) {
     showMain();
