@@ -9,7 +9,7 @@
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_picture_reader.h"
 #include "adapters/qt/qt_screen.h"
-#include "core/maker/installer.h"
+#include "core/ports/installer.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "ui/holday_dlg.h"

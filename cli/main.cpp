@@ -27,9 +27,9 @@
 #include "cli/installer_program.h"
 #include "cli/render_options.h"
 #include "cli/settings_dump.h"
-#include "core/maker/drawing_surface.h"
+#include "core/maker/layout_recorder.h"
 #include "core/maker/make_wallpaper.h"
-#include "core/maker/recording_canvas.h"
+#include "core/maker/prepared_canvas.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/starting_settings.h"
@@ -41,16 +41,6 @@ namespace {
 
 constexpr char kVersion[] = RIMOK_VERSION;
 constexpr int kHeadlessPixelsPerInch = 96;
-
-// Without a display the strip is placed for a screen as large as the base picture, whose size is
-// known only once the picture is loaded; the fitting and the strip ask for the size after that, so the
-// picture is used as it is.
-class BasePictureScreen : public Screen {
-  public:
-    int width() const override { return BasePictureSize().width; }
-    int height() const override { return BasePictureSize().height; }
-    int pixelsPerInch() const override { return kHeadlessPixelsPerInch; }
-};
 
 // A maker for scripts and machines without a desktop: it must start where no display is at all.
 // With one, it reads the screen through the same platform as the program's window would.
@@ -76,15 +66,24 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
-// The sizes the strip's layout starts from, measured in the drawing font, and the base picture's size
-// before and after it was fitted to the screen; then each day as drawn.
-void printLayout(RecordingCanvas& canvas, const Screen& screen) {
-    std::cout << "screen=" << screen.width() << 'x' << screen.height()
-              << " halfwidth=" << canvas.textWidth("29") / 2 << " halfheight=" << canvas.textHeight("9") / 2
-              << " height=" << canvas.textHeight("9") << " picture=" << BasePictureSize().width << 'x'
-              << BasePictureSize().height << " fitted=" << MadePictureSize().width << 'x'
-              << MadePictureSize().height << '\n';
-    for (const DrawnText& day : canvas.drawn()) {
+// What the last canvas of a make drew, kept by the program: the canvases end with the make.
+struct LayoutLog {
+    bool canvasMade = false;
+    std::vector<DrawnText> drawn;
+};
+
+// The sizes the strip's layout starts from, measured in the drawing font (on a canvas of its own over
+// no picture, as the make's are gone), and the base picture's size before and after it was fitted to
+// the screen; then each day as drawn.
+void printLayout(const LayoutLog& log, const MakeSizes& sizes, const CanvasFactory& drawing) {
+    Picture nothing;
+    const std::unique_ptr<Canvas> canvas = drawing(nothing);
+    SetUpForStrip(*canvas);
+    std::cout << "screen=" << sizes.screen.width << 'x' << sizes.screen.height
+              << " halfwidth=" << canvas->textWidth("29") / 2 << " halfheight=" << canvas->textHeight("9") / 2
+              << " height=" << canvas->textHeight("9") << " picture=" << sizes.base.width << 'x'
+              << sizes.base.height << " fitted=" << sizes.made.width << 'x' << sizes.made.height << '\n';
+    for (const DrawnText& day : log.drawn) {
         std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
                   << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
     }
@@ -99,16 +98,16 @@ int render(const RenderOptions& options) {
         display = std::make_unique<QtScreen>();
     }
     const int ppi = display ? display->pixelsPerInch() : kHeadlessPixelsPerInch;
+    // Without a display there is no screen: the wallpaper is made at the base picture's own size.
     std::unique_ptr<Screen> screen;
     if (options.screen) {
         screen = std::make_unique<FixedScreen>(options.screen->width, options.screen->height, ppi);
-    } else if (display) {
-        screen = std::move(display);
     } else {
-        screen = std::make_unique<BasePictureScreen>();
+        screen = std::move(display);
     }
 
-    RecordingCanvas* recorder = nullptr;
+    LayoutLog log;
+    const CanvasFactory drawing = qtCanvasFactory(ppi);
     World world = worldFromEnvironment();
     if (options.date) {
         world.today = *options.date;
@@ -119,12 +118,12 @@ int render(const RenderOptions& options) {
     const QtPictureReader pictureReader;
     world.screen = screen.get();
     world.pictureReader = &pictureReader;
-    world.canvasFor = [&options, &recorder, drawing = qtCanvasFactory(ppi)](Picture& picture) {
+    world.canvasFor = [&options, &log, &drawing](Picture& picture) {
         std::unique_ptr<Canvas> canvas = drawing(picture);
         if (options.printLayout) {
-            auto recording = std::make_unique<RecordingCanvas>(std::move(canvas));
-            recorder = recording.get();
-            canvas = std::move(recording);
+            log.canvasMade = true;
+            log.drawn.clear();
+            canvas = std::make_unique<LayoutRecorder>(std::move(canvas), log.drawn);
         }
         return canvas;
     };
@@ -141,17 +140,16 @@ int render(const RenderOptions& options) {
         return 0;
     }
 
-    // The days drawn before a failure are printed too; the drawing surface goes before the
-    // application does, as its font cannot outlive it.
+    // The days drawn before a failure are printed too.
+    MakeSizes sizes;
     const auto finish = [&] {
-        if (recorder) {
-            printLayout(*recorder, *screen);
+        if (log.canvasMade) {
+            printLayout(log, sizes, drawing);
         }
-        SetDrawingSurface(nullptr);
     };
     SavedPicture saved;
     try {
-        saved = MakePicture(options.out);
+        saved = MakePicture(options.out, sizes);
     } catch (...) {
         finish();
         throw;

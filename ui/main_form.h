@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "core/maker/canvas.h"
+#include "core/ports/canvas.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "adapters/desktop/detect.h"
-#include "core/maker/installer.h"
+#include "core/ports/installer.h"
 
 namespace rimok {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/maker/installer.h"
+#include "core/ports/installer.h"
 
 namespace rimok {
 

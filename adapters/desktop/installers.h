@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/maker/installer.h"
+#include "core/ports/installer.h"
 
 namespace rimok {
 

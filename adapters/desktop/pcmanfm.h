@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/maker/installer.h"
+#include "core/ports/installer.h"
 
 namespace rimok {
 

@@ -196,7 +196,7 @@ void QtCanvas::textOut(int x, int y, const Text& text) {
     }
 }
 
-std::function<std::unique_ptr<Canvas>(Picture&)> qtCanvasFactory(int pixelsPerInch) {
+CanvasFactory qtCanvasFactory(int pixelsPerInch) {
     return [pixelsPerInch](Picture& picture) { return std::make_unique<QtCanvas>(picture, pixelsPerInch); };
 }
 

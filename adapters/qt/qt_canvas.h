@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/picture.h"
-#include "core/maker/canvas.h"
+#include "core/ports/canvas.h"
 
 namespace rimok {
 
@@ -51,6 +51,6 @@ QColor qtColour(Colour colour);
 QColor classicSystemColour(int index);
 
 // For World::canvasFor.
-std::function<std::unique_ptr<Canvas>(Picture&)> qtCanvasFactory(int pixelsPerInch);
+CanvasFactory qtCanvasFactory(int pixelsPerInch);
 
 }  // namespace rimok

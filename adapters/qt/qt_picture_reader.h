@@ -3,7 +3,7 @@
 // PNG, JPEG and WebP base pictures through Qt's image readers (libpng, libjpeg-turbo and libwebp
 // underneath).
 
-#include "core/maker/picture_reader.h"
+#include "core/ports/picture_reader.h"
 
 namespace rimok {
 

@@ -2,7 +2,7 @@
 #pragma once
 // The screen the wallpaper is made for: the primary screen, as the display shows it.
 
-#include "core/maker/screen.h"
+#include "core/ports/screen.h"
 
 namespace rimok {
 

@@ -3,7 +3,6 @@
 
 #include "core/dates/holidays.h"
 #include "core/dates/months.h"
-#include "core/maker/drawing_surface.h"
 #include "core/settings/settings.h"
 
 namespace rimok {
@@ -46,8 +45,8 @@ Colour ColourOf(DayKind kind) {
 }
 
 // System colours (negative values) go to the canvas as they are; it knows their current values.
-void SetDayColor(std::int16_t day) {
-    DrawingSurface().setFontColor(ColourOf(KindOfDay(day)));
+void SetDayColor(Canvas& canvas, std::int16_t day) {
+    canvas.setFontColor(ColourOf(KindOfDay(day)));
 }
 
 }  // namespace rimok

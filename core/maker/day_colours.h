@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/maker/canvas.h"
+#include "core/ports/canvas.h"
 
 namespace rimok {
 
@@ -18,7 +18,7 @@ DayKind KindOfDay(std::int16_t day);
 // The colour setting for a kind of day; negative values stand for system colours.
 Colour ColourOf(DayKind kind);
 
-// Sets the font colour of DrawingSurface() for that day of the current month.
-void SetDayColor(std::int16_t day);
+// Sets the font colour of `canvas` for that day of the current month.
+void SetDayColor(Canvas& canvas, std::int16_t day);
 
 }  // namespace rimok

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "core/maker/installer.h"
+#include "core/ports/installer.h"
 #include "core/state/world.h"
 
 namespace rimok {

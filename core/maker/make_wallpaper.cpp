@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,13 +12,13 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
-#include "core/maker/drawing_surface.h"
 #include "core/maker/fit_to_screen.h"
 #include "core/maker/install_wallpaper.h"
-#include "core/maker/picture_reader.h"
+#include "core/maker/prepared_canvas.h"
 #include "core/maker/quick_wallpaper.h"
-#include "core/maker/screen.h"
 #include "core/maker/strip.h"
+#include "core/ports/picture_reader.h"
+#include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/state/world.h"
@@ -29,7 +30,7 @@ namespace {
 enum class PictureKind { Bitmap, IconOrMetafile };
 
 // Icons and metafiles are read by the picture loader but have no bitmap to draw on: they are refused
-// when the drawing surface is asked for. The file must still open, as the loader reads it whole.
+// when a canvas is asked for. The file must still open, as the loader reads it whole.
 void checkReadable(const std::string& path, const std::string& shownPath) {
     if (FileDescriptor(openRegularFile(path)).get() < 0) {
         fail(msg::kCannotOpen, shownPath);
@@ -54,55 +55,54 @@ Picture loadThroughReader(const PictureReader& reader, const std::string& path, 
     return reader.decode(*file);
 }
 
-PictureKind LoadBasePicture() {
-    const Text extension = PictureExtension(Settings.OrgPath);
-    const std::string path = diskPath(Settings.OrgPath);
-    const std::string shown = toUtf8(Settings.OrgPath);
-    const PictureReader* reader = TheWorld().pictureReader;
-    // A failed load leaves the working picture as it was; a successful one replaces it.
+struct BasePicture {
+    PictureKind kind = PictureKind::Bitmap;
+    Picture picture;  // empty for an icon or a metafile
+};
+
+BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader) {
+    const Text extension = PictureExtension(orgPath);
+    const std::string path = diskPath(orgPath);
+    const std::string shown = toUtf8(orgPath);
     if (extension == Text("BMP")) {
-        ReplaceWorkingPicture(loadBmpFile(path, shown));
-        return PictureKind::Bitmap;
+        return {PictureKind::Bitmap, loadBmpFile(path, shown)};
     }
     if (extension == Text("ICO") || extension == Text("WMF")) {
         checkReadable(path, shown);
-        ReplaceWorkingPicture(Picture{});
-        return PictureKind::IconOrMetafile;
+        return {PictureKind::IconOrMetafile, Picture{}};
     }
     if (reader && !extension.empty() && std::ranges::count(reader->extensions(), extension) > 0) {
-        ReplaceWorkingPicture(loadThroughReader(*reader, path, shown));
-        return PictureKind::Bitmap;
+        return {PictureKind::Bitmap, loadThroughReader(*reader, path, shown)};
     }
     fail(msg::kUnknownExtension, toUtf8(extension));
 }
 
-// The strip is placed for the screen, so the picture is first made the screen's size. A screen that
-// reports no size (none known) leaves the picture as it is.
-void FitWorkingPictureToScreen() {
-    Picture& picture = WorkingPicture();
-    BasePictureSize() = {picture.width, picture.height};
-    const Screen* screen = TheWorld().screen;
-    if (!screen || screen->width() <= 0 || screen->height() <= 0 || picture.pixels.empty()) {
-        return;
-    }
-    if (picture.width != screen->width() || picture.height != screen->height()) {
-        ReplaceWorkingPicture(FitToScreen(picture, screen->width(), screen->height()));
-    }
+PictureSize SizeOf(const Picture& picture) {
+    return {picture.width, picture.height};
 }
 
-void PrepareDrawingSurface(PictureKind kind) {
+// The strip is placed for the screen, so the picture is first made the screen's size. A screen that
+// reports no size (none known) leaves the picture as it is.
+Picture FittedToScreen(Picture picture, PictureSize screen) {
+    if (screen.width <= 0 || screen.height <= 0 || picture.pixels.empty() || SizeOf(picture) == screen) {
+        return picture;
+    }
+    return FitToScreen(picture, screen.width, screen.height);
+}
+
+std::unique_ptr<Canvas> CanvasForStrip(PictureKind kind, Picture& picture) {
     if (kind != PictureKind::Bitmap) {
         fail(msg::kNotABitmap);
     }
-    SetDrawingSurface(PreparedCanvas(WorkingPicture()));
+    return PreparedCanvas(picture);
 }
 
 // The daily case, a BMP as the writer writes it and of the screen's size, is copied and patched
 // where the strip goes. Everything else, and every failure there, takes the way of decoding the whole
 // picture and encoding it again, which gives the same bytes and reports what failed.
-bool SavedQuickly(const std::string& outPath) {
+bool SavedQuickly(const std::string& outPath, MakeSizes& sizes) {
     return PictureExtension(Settings.OrgPath) == Text("BMP") &&
-           MakeQuickPicture(diskPath(Settings.OrgPath), outPath);
+           MakeQuickPicture(diskPath(Settings.OrgPath), outPath, sizes);
 }
 
 std::string WallpaperPathBytes() {
@@ -163,12 +163,16 @@ Text WallpaperPath() {
     return *path;
 }
 
-SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath) {
-    const PictureKind kind = LoadBasePicture();
-    FitWorkingPictureToScreen();
-    MadePictureSize() = {WorkingPicture().width, WorkingPicture().height};
-    PrepareDrawingSurface(kind);
-    DrawStrip();
+SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {
+    BasePicture base = LoadBasePicture(Settings.OrgPath, TheWorld().pictureReader);
+    sizes.base = SizeOf(base.picture);
+    sizes.screen = ScreenSizeFor(TheWorld().screen, sizes.base);
+    Picture picture = FittedToScreen(std::move(base.picture), sizes.screen);
+    sizes.made = SizeOf(picture);
+    {
+        const std::unique_ptr<Canvas> canvas = CanvasForStrip(base.kind, picture);
+        DrawStrip(*canvas, sizes.screen);
+    }
     // The path beside the base picture is made only now, so that a failure to load or draw is the one
     // reported when both would fail.
     SavedPicture saved;
@@ -178,11 +182,11 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath) {
         const Text wallpaper = WallpaperPath();
         saved = {diskPath(wallpaper), toUtf8(wallpaper)};
     }
-    saveBmpFile(WorkingPicture(), saved.path, saved.shownPath);
+    saveBmpFile(picture, saved.path, saved.shownPath);
     return saved;
 }
 
-SavedPicture MakePicture(const std::optional<std::string>& outPath) {
+SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {
     // Copying and patching needs the path at once. Where the path beside the base picture would be
     // too long, the decoding way reports that, after the picture's own errors.
     std::optional<SavedPicture> target;
@@ -191,14 +195,15 @@ SavedPicture MakePicture(const std::optional<std::string>& outPath) {
     } else if (const std::optional<Text> wallpaper = FittingWallpaperPath()) {
         target = SavedPicture{diskPath(*wallpaper), toUtf8(*wallpaper)};
     }
-    if (target && SavedQuickly(target->path)) {
+    if (target && SavedQuickly(target->path, sizes)) {
         return *target;
     }
-    return MakeDecodedPicture(outPath);
+    return MakeDecodedPicture(outPath, sizes);
 }
 
 void MakeWallpaper() {
-    const SavedPicture saved = MakePicture(std::nullopt);
+    MakeSizes sizes;
+    const SavedPicture saved = MakePicture(std::nullopt, sizes);
     const bool installed = InstallAndReport(saved.path, NoteOnStderr);
     // The settings file is written whether or not a desktop took the picture: the picture of this
     // date is made. Only then is the failure to install reported.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "core/maker/make_sizes.h"
 
 namespace rimok {
 
@@ -20,12 +21,12 @@ struct SavedPicture {
 };
 
 // The steps up to the saved picture: load, fit, draw, save to `outPath` (on disk) when given, else to
-// WallpaperPath, in the order MakeWallpaper takes them.
-SavedPicture MakePicture(const std::optional<std::string>& outPath);
+// WallpaperPath, in the order MakeWallpaper takes them. `sizes` gets each size as it is known.
+SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& sizes);
 
 // The same by decoding the whole base picture, drawing on it and encoding it again, whatever its form:
 // what MakePicture does unless the picture can be copied and patched, and the same bytes.
-SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath);
+SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeSizes& sizes);
 
 // The folder part of OrgPath followed by RIMOK00.BMP. Throws the path-too-long error, naming the path,
 // when it would not fit in 255 bytes.

@@ -16,9 +16,8 @@
 #include "base/file_copy.h"
 #include "base/regular_file.h"
 #include "base/trace.h"
-#include "core/maker/drawing_surface.h"
-#include "core/maker/recording_canvas.h"
-#include "core/maker/screen.h"
+#include "core/maker/layout_recorder.h"
+#include "core/maker/prepared_canvas.h"
 #include "core/maker/strip.h"
 #include "core/state/world.h"
 
@@ -78,13 +77,18 @@ bool copyPicture(int base, const PlainBmp& from, int out) {
 
 // The day strip drawn on nothing, to learn where its cells go: the same calls the drawing makes,
 // so the same days, colours and errors.
-std::vector<DrawnText> layOutStrip() {
-    ReplaceWorkingPicture(Picture{});
-    auto recording = std::make_unique<RecordingCanvas>(PreparedCanvas(WorkingPicture()));
-    const RecordingCanvas& cells = *recording;
-    SetDrawingSurface(std::move(recording));
-    DrawStrip();
-    return cells.drawn();
+std::vector<DrawnText> layOutStrip(PictureSize screen) {
+    Picture nothing;
+    std::vector<DrawnText> cells;
+    LayoutRecorder recorder(PreparedCanvas(nothing), cells);
+    DrawStrip(recorder, screen);
+    return cells;
+}
+
+// The strip drawn on the patch; the canvas goes before the patch is read again.
+void drawOnPatch(Picture& patch, PictureSize screen) {
+    const std::unique_ptr<Canvas> canvas = PreparedCanvas(patch);
+    DrawStrip(*canvas, screen);
 }
 
 // The cells grown by the margin on every side, within the picture.
@@ -185,11 +189,12 @@ bool writeChangedSpans(int out, const PlainBmp& picture, const Picture& drawn,
 
 }  // namespace
 
-bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, int inkMargin) {
+bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, MakeSizes& sizes,
+                      int inkMargin) {
     traceStage("quick-start");
     struct stat status {};
     const FileDescriptor base(openRegularFile(basePath, &status));
-    if (base.get() < 0 || !TheWorld().screen) {
+    if (base.get() < 0) {
         return false;
     }
     const std::optional<PlainBmp> layout =
@@ -197,9 +202,10 @@ bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, i
     if (!layout) {
         return false;
     }
-    BasePictureSize() = {layout->width, layout->height};
-    MadePictureSize() = BasePictureSize();
-    if (TheWorld().screen->width() != layout->width || TheWorld().screen->height() != layout->height) {
+    sizes.base = {layout->width, layout->height};
+    sizes.screen = ScreenSizeFor(TheWorld().screen, sizes.base);
+    sizes.made = sizes.base;
+    if (sizes.screen != sizes.base) {
         return false;
     }
 
@@ -212,7 +218,7 @@ bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, i
     std::atomic<bool> copied = false;
     std::jthread copier([&] { copied = copyPicture(base.get(), *layout, out.fd()); });
 
-    const std::vector<DrawnText> cells = layOutStrip();
+    const std::vector<DrawnText> cells = layOutStrip(sizes.screen);
     traceStage("laid-out");
     const Area area = patchArea(cells, inkMargin, *layout);
     Picture patch;
@@ -222,17 +228,15 @@ bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, i
             return false;
         }
         before = patch.pixels;
-        ReplaceWorkingPicture(std::move(patch));
-        SetDrawingSurface(PreparedCanvas(WorkingPicture()));
-        DrawStrip();
+        drawOnPatch(patch, sizes.screen);
         traceStage("drawn");
-        if (inkAtInnerEdge(WorkingPicture(), before, *layout)) {
+        if (inkAtInnerEdge(patch, before, *layout)) {
             return false;
         }
     }
     copier.join();
     traceStage("copied");
-    if (!copied || (!area.empty() && !writeChangedSpans(out.fd(), *layout, WorkingPicture(), before))) {
+    if (!copied || (!area.empty() && !writeChangedSpans(out.fd(), *layout, patch, before))) {
         return false;
     }
     const bool saved = out.commit() == AtomicFile::Failure::None;

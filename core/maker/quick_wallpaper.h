@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "core/maker/make_sizes.h"
+
 namespace rimok {
 
 // The patch reaches this far past the cells, so that glyphs overhanging their cells stay inside.
@@ -17,7 +19,9 @@ inline constexpr int kWholeCell = -1;
 // true. Returns false, having saved nothing, when the base picture is not of that form or not of the
 // screen's size, when ink reaches the edge of the patch (`inkMargin` pixels past the cells, or a whole
 // cell), or when reading, writing or saving fails: the caller then decodes the whole picture, which
-// reports any failure. An error of the settings met while the strip is laid out is thrown.
-bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, int inkMargin = kWholeCell);
+// reports any failure. An error of the settings met while the strip is laid out is thrown. `sizes` gets
+// each size as it is known.
+bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, MakeSizes& sizes,
+                      int inkMargin = kWholeCell);
 
 }  // namespace rimok

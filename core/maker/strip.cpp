@@ -3,15 +3,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 #include "base/convert.h"
 #include "core/dates/months.h"
 #include "core/maker/day_colours.h"
-#include "core/maker/drawing_surface.h"
-#include "core/maker/screen.h"
 #include "core/settings/settings.h"
-#include "core/state/world.h"
 
 namespace rimok {
 
@@ -23,18 +19,11 @@ std::int16_t wrap(int value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-const Screen& theScreen() {
-    if (!TheWorld().screen) {
-        throw std::logic_error("no screen");
-    }
-    return *TheWorld().screen;
+std::int16_t textWidth(Canvas& canvas, const Text& text) {
+    return wrap(canvas.textWidth(text));
 }
-
-std::int16_t textWidth(const Text& text) {
-    return wrap(DrawingSurface().textWidth(text));
-}
-std::int16_t textHeight(const Text& text) {
-    return wrap(DrawingSurface().textHeight(text));
+std::int16_t textHeight(Canvas& canvas, const Text& text) {
+    return wrap(canvas.textHeight(text));
 }
 
 std::int16_t daysOfThisMonth() {
@@ -45,16 +34,16 @@ std::int16_t daysOfThisMonth() {
 
 }  // namespace
 
-void DrawVertical() {
-    const std::int16_t halfWidth = textWidth("29") / 2;
-    const std::int16_t halfHeight = textHeight("9") / 2;
+void DrawVertical(Canvas& canvas, PictureSize screen) {
+    const std::int16_t halfWidth = textWidth(canvas, "29") / 2;
+    const std::int16_t halfHeight = textHeight(canvas, "9") / 2;
     // A hand-edited PrntPos can pick this routine by its low byte and still be neither edge; then
     // there is no column to place, and none is drawn.
     std::optional<std::int16_t> column;
     if (Settings.PrntPos == ppLeft) {
         column = Settings.XSpace;
     } else if (Settings.PrntPos == ppRight) {
-        column = wrap(wrap(theScreen().width() - halfWidth) - Settings.XSpace);
+        column = wrap(wrap(screen.width - halfWidth) - Settings.XSpace);
     }
     if (!column) {
         return;
@@ -64,20 +53,20 @@ void DrawVertical() {
     const std::int16_t step = wrap(halfHeight + Settings.DayClar);
     const std::int16_t days = daysOfThisMonth();
     for (std::int16_t day = 1; day <= days; ++day) {
-        SetDayColor(day);
+        SetDayColor(canvas, day);
         const std::int16_t y = wrap(wrap((day - 1) * step) + top);
         // Two-digit numbers start half a "29" further left, so the column is aligned on the right.
-        DrawingSurface().textOut(day <= 9 ? x : wrap(x - halfWidth), y, IntToStr(day));
+        canvas.textOut(day <= 9 ? x : wrap(x - halfWidth), y, IntToStr(day));
     }
 }
 
-void DrawHorizontal() {
+void DrawHorizontal(Canvas& canvas, PictureSize screen) {
     std::int16_t x = Settings.XSpace;
     std::optional<std::int16_t> row;
     if (Settings.PrntPos == ppTop) {
         row = Settings.YSpace;
     } else if (Settings.PrntPos == ppBottom) {
-        row = wrap(wrap(theScreen().height() - textHeight("9")) - Settings.YSpace);
+        row = wrap(wrap(screen.height - textHeight(canvas, "9")) - Settings.YSpace);
     }
     if (!row) {
         return;
@@ -85,20 +74,20 @@ void DrawHorizontal() {
     const std::int16_t y = *row;
     const std::int16_t days = daysOfThisMonth();
     for (std::int16_t day = 1; day <= days; ++day) {
-        SetDayColor(day);
+        SetDayColor(canvas, day);
         const Text number = IntToStr(day);
-        DrawingSurface().textOut(x, y, number);
-        x = wrap(wrap(x + textWidth(number)) + Settings.DayClar);
+        canvas.textOut(x, y, number);
+        x = wrap(wrap(x + textWidth(canvas, number)) + Settings.DayClar);
     }
 }
 
-void DrawStrip() {
+void DrawStrip(Canvas& canvas, PictureSize screen) {
     const int low = Settings.PrntPos & 0xFF;
     if (low == ppLeft || low == ppRight) {
-        DrawVertical();
+        DrawVertical(canvas, screen);
     }
     if (low == ppTop || low == ppBottom) {
-        DrawHorizontal();
+        DrawHorizontal(canvas, screen);
     }
 }
 

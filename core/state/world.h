@@ -4,20 +4,18 @@
 // the screen, how to draw and how to install. Set once by StartUp; a test calls StartUp to begin again
 // from a known state.
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "base/picture.h"
 #include "base/text.h"
+#include "core/ports/canvas.h"
+#include "core/ports/installer.h"
+#include "core/ports/picture_reader.h"
+#include "core/ports/screen.h"
 #include "core/values/local_date.h"
 
 namespace rimok {
-
-class Canvas;
-class PictureReader;
-class Screen;
-class WallpaperInstaller;
 
 struct World {
     LocalDate today;          // the local date of the system clock, read once
@@ -26,13 +24,14 @@ struct World {
     std::string configHome;   // $XDG_CONFIG_HOME, else ~/.config
     Text shortDateForm = "yy/MM/dd";
     Text dateSeparator = "/";
+    // The screen the wallpaper is made for. Without one (no display) it is made at the base picture's
+    // own size, the strip placed for a screen of that size.
     Screen* screen = nullptr;
     WallpaperInstaller* installer = nullptr;
     // Base pictures other than BMP; without one, only BMP is read.
     const PictureReader* pictureReader = nullptr;
-    // A drawing surface over the working picture, which may be a part of the whole picture: drawing
-    // positions are the whole picture's, the part lying at its Picture::left and Picture::top.
-    std::function<std::unique_ptr<Canvas>(Picture&)> canvasFor;
+    // The canvas the strip is drawn on, over the picture being made or a part of it.
+    CanvasFactory canvasFor;
 };
 
 // The world as this process finds it: the clock, /proc/self/exe and the environment variables.
@@ -40,7 +39,7 @@ struct World {
 World worldFromEnvironment();
 
 // Puts the world in place and empties the settings record and the holiday lists, as at the start of
-// a run. (The working picture needs no reset: every make replaces it.)
+// a run.
 void StartUp(World world);
 
 const World& TheWorld();

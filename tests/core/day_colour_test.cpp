@@ -29,8 +29,8 @@ TEST_P(SetDayColorTest, SetsTheColourOfTheDaysKind) {
     const ColourCase& c = GetParam();
     ProgramStartedOn started(c.today);
     Settings.NoToday = c.noToday;
-    SetDayColor(c.day);
-    EXPECT_EQ(started.canvas->colour, Settings.*c.colour);
+    SetDayColor(started.canvas, c.day);
+    EXPECT_EQ(started.canvas.colour, Settings.*c.colour);
 }
 
 constexpr LocalDate k15Jan1996{1996, 1, 15};  // a Monday; 1 and 15 are holidays
@@ -62,20 +62,20 @@ INSTANTIATE_TEST_SUITE_P(May1996, SetDayColorTest,
 TEST(SetDayColor, AddedHolidayOnSaturdayAndSunday) {
     ProgramStartedOn started(k15Jan1996);
     AddHoliday[1] = "13 14";
-    SetDayColor(13);
-    EXPECT_EQ(started.canvas->colour, Settings.HolDayC);
-    SetDayColor(14);
-    EXPECT_EQ(started.canvas->colour, Settings.SunDayC);
+    SetDayColor(started.canvas, 13);
+    EXPECT_EQ(started.canvas.colour, Settings.HolDayC);
+    SetDayColor(started.canvas, 14);
+    EXPECT_EQ(started.canvas.colour, Settings.SunDayC);
 }
 
 TEST(SetDayColor, PassesSystemColoursAndEqualColoursAsTheyAre) {
     ProgramStartedOn started(k15Jan1996);
     Settings.TdyDayC = -5;
     Settings.SatDayC = Settings.NorDayC;
-    SetDayColor(15);
-    EXPECT_EQ(started.canvas->colour, -5);
-    SetDayColor(13);
-    EXPECT_EQ(started.canvas->colour, Settings.NorDayC);
+    SetDayColor(started.canvas, 15);
+    EXPECT_EQ(started.canvas.colour, -5);
+    SetDayColor(started.canvas, 13);
+    EXPECT_EQ(started.canvas.colour, Settings.NorDayC);
 }
 
 TEST(SetDayColor, ConversionErrorsInTheOrderOfTheSteps) {
@@ -84,18 +84,18 @@ TEST(SetDayColor, ConversionErrorsInTheOrderOfTheSteps) {
         ProgramStartedOn started(k15Jan1996);
         Settings.TodayText = "96/01/1x";
         AddHoliday[1] = "x";
-        EXPECT_EQ(messageOf([] { SetDayColor(2); }), "'1x' は整数ではありません");
+        EXPECT_EQ(messageOf([&] { SetDayColor(started.canvas, 2); }), "'1x' は整数ではありません");
     }
     {
         // The weekday comes before the holiday lists.
         ProgramStartedOn started(k15Jan1996, "yy-MM-dd", "/");
         AddHoliday[1] = "x";
-        EXPECT_EQ(messageOf([] { SetDayColor(2); }), "'96-01-02' は日付ではありません");
+        EXPECT_EQ(messageOf([&] { SetDayColor(started.canvas, 2); }), "'96-01-02' は日付ではありません");
     }
     {
         ProgramStartedOn started(k15Jan1996);
         AddHoliday[1] = "x";
-        EXPECT_EQ(messageOf([] { SetDayColor(2); }), "'x' は整数ではありません");
+        EXPECT_EQ(messageOf([&] { SetDayColor(started.canvas, 2); }), "'x' は整数ではありません");
     }
 }
 

@@ -8,11 +8,10 @@
 #include "base/bmp.h"
 #include "base/error.h"
 #include "base/messages.h"
-#include "core/maker/canvas.h"
-#include "core/maker/drawing_surface.h"
-#include "core/maker/installer.h"
-#include "core/maker/picture_reader.h"
-#include "core/maker/screen.h"
+#include "core/ports/canvas.h"
+#include "core/ports/installer.h"
+#include "core/ports/picture_reader.h"
+#include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/state/world.h"
@@ -268,7 +267,8 @@ TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
 TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
     useBase("SEA.BMP", kBmp);
     Settings.PrntPos = 4;
-    MakePicture(dir / "out.bmp");
+    MakeSizes sizes;
+    MakePicture(dir / "out.bmp", sizes);
     EXPECT_EQ(loadBmpFile(dir / "out.bmp", "").pixels, decodeBmp(kBmp).pixels);
     EXPECT_FALSE(std::filesystem::exists(dir / "RIMOK00.BMP"));
     EXPECT_TRUE(installer.paths.empty());
@@ -336,15 +336,46 @@ TEST_F(MakerWithReader, APictureOfAnotherSizeIsFittedBeforeTheStrip) {
     Settings.XSpace = 10;
     Settings.YSpace = 2;
     useBase("small.png", "ok 32x24");
-    MakeWallpaper();
+    MakeSizes sizes;
+    MakePicture(std::nullopt, sizes);
     const Picture made = loadBmpFile(dir / "RIMOK00.BMP", "");
     ASSERT_EQ(made.width, 64);
     ASSERT_EQ(made.height, 48);
-    EXPECT_EQ(BasePictureSize().width, 32);
-    EXPECT_EQ(BasePictureSize().height, 24);
+    EXPECT_EQ(sizes.base, (PictureSize{32, 24}));
+    EXPECT_EQ(sizes.screen, (PictureSize{64, 48}));
+    EXPECT_EQ(sizes.made, (PictureSize{64, 48}));
     // Day 1 at x = 64 - 16/2 - 10 = 46, y = 2: the fitted grey inverted there.
     EXPECT_EQ(made.at(46, 2), 0xFFBFBFBFu);
     EXPECT_EQ(made.at(45, 2), 0xFF404040u);
+}
+
+// Without a screen (the headless maker on a machine without a display) the picture keeps its own size
+// and the strip is placed for a screen of that size, whichever way the picture is made: decoded
+// through the reader, or a BMP copied and patched.
+TEST_F(MakerWithReader, WithoutAScreenThePictureKeepsItsSizeAndTheStripIsPlacedForIt) {
+    MutableWorld().screen = nullptr;
+    Settings.PrntPos = ppRight;
+    Settings.XSpace = 10;
+    Settings.YSpace = 2;
+    const std::string bmp = base24(32, 24);
+    const struct {
+        const char* name;
+        std::string bytes;
+        Picture base;
+    } cases[] = {{"small.png", "ok 32x24", reader.decode("ok 32x24")}, {"small.bmp", bmp, decodeBmp(bmp)}};
+    for (const auto& c : cases) {
+        useBase(c.name, c.bytes);
+        MakeSizes sizes;
+        MakePicture(std::nullopt, sizes);
+        EXPECT_EQ(sizes.base, (PictureSize{32, 24})) << c.name;
+        EXPECT_EQ(sizes.screen, (PictureSize{32, 24})) << c.name;
+        EXPECT_EQ(sizes.made, (PictureSize{32, 24})) << c.name;
+        const Picture made = loadBmpFile(dir / "RIMOK00.BMP", "");
+        ASSERT_EQ(made.width, 32) << c.name;
+        // Day 1 at x = 32 - 16/2 - 10 = 14, y = 2: inverted there, the picture as it was beside it.
+        EXPECT_EQ(made.at(14, 2), c.base.at(14, 2) ^ 0x00FFFFFFu) << c.name;
+        EXPECT_EQ(made.at(13, 2), c.base.at(13, 2)) << c.name;
+    }
 }
 
 struct PathCase {

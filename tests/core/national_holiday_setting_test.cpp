@@ -29,8 +29,8 @@ TEST(NationalHolidayStrip, DecemberOf2026HasNoHoliday) {
     ProgramStartedOn started({2026, 12, 20});
     chooseNationalHolidays(true);
     EXPECT_EQ(FixHoliday[12], Text());
-    DrawStrip();
-    const auto& drawn = started.canvas->drawn;
+    started.drawStrip();
+    const auto& drawn = started.canvas.drawn;
     ASSERT_EQ(drawn.size(), 31u);
     for (const auto& day : drawn) {
         EXPECT_NE(day.colour, Settings.HolDayC) << day.text;
@@ -42,8 +42,8 @@ TEST(NationalHolidayStrip, SeptemberOf2026ShowsTheThreeDaysOff) {
     ProgramStartedOn started({2026, 9, 20});
     chooseNationalHolidays(true);
     EXPECT_EQ(FixHoliday[9], Text("21 22 23 "));
-    DrawStrip();
-    const auto& drawn = started.canvas->drawn;
+    started.drawStrip();
+    const auto& drawn = started.canvas.drawn;
     ASSERT_EQ(drawn.size(), 30u);
     for (int day : {21, 22, 23}) {
         EXPECT_EQ(drawn[day - 1].colour, Settings.HolDayC) << day;
@@ -63,8 +63,8 @@ TEST(NationalHolidayStrip, SubstituteDayAndAddedDaysCount) {
     EXPECT_FALSE(IsHoliday(20));
     AddHoliday[3] = Text("20");
     EXPECT_TRUE(IsHoliday(20));
-    DrawStrip();
-    const auto& drawn = started.canvas->drawn;
+    started.drawStrip();
+    const auto& drawn = started.canvas.drawn;
     ASSERT_EQ(drawn.size(), 31u);
     EXPECT_EQ(drawn[20].colour, Settings.SunDayC);
     EXPECT_EQ(drawn[21].colour, Settings.HolDayC);

@@ -42,10 +42,10 @@ TEST_P(StripPlaceTest, DrawsTheDayThere) {
     Settings.XSpace = c.xSpace;
     Settings.YSpace = c.ySpace;
     Settings.DayClar = c.dayClar;
-    started.canvas->widthOf29 = c.widthOf29;
-    DrawStrip();
-    ASSERT_EQ(started.canvas->drawn.size(), 31u);
-    const auto& drawn = started.canvas->drawn[static_cast<std::size_t>(c.day - 1)];
+    started.canvas.widthOf29 = c.widthOf29;
+    started.drawStrip();
+    ASSERT_EQ(started.canvas.drawn.size(), 31u);
+    const auto& drawn = started.canvas.drawn[static_cast<std::size_t>(c.day - 1)];
     EXPECT_EQ(drawn.text, std::to_string(c.day));
     EXPECT_EQ(drawn.x, c.x);
     EXPECT_EQ(drawn.y, c.y);
@@ -109,8 +109,8 @@ TEST(Strip, EachDayInItsColourInOrder) {
     for (const std::int16_t pos : {ppLeft, ppRight, ppTop, ppBottom}) {
         ProgramStartedOn started(k15Jan1996);
         Settings.PrntPos = pos;
-        DrawStrip();
-        const auto& drawn = started.canvas->drawn;
+        started.drawStrip();
+        const auto& drawn = started.canvas.drawn;
         ASSERT_EQ(drawn.size(), 31u) << pos;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             EXPECT_EQ(drawn[i].text, std::to_string(i + 1));
@@ -134,8 +134,8 @@ TEST(Strip, AsManyNumbersAsTheMonthHasDays) {
         for (const std::int16_t pos : {ppRight, ppBottom}) {
             ProgramStartedOn started(c.today);
             Settings.PrntPos = pos;
-            DrawStrip();
-            EXPECT_EQ(started.canvas->drawn.size(), c.days)
+            started.drawStrip();
+            EXPECT_EQ(started.canvas.drawn.size(), c.days)
                 << c.today.year << '-' << c.today.month << " " << pos;
         }
     }
@@ -146,15 +146,15 @@ TEST(Strip, PositionOfNeitherEdgeDrawsNothing) {
     for (const std::int16_t pos : {256, 257, 258, 259, -256}) {
         ProgramStartedOn started(k15Jan1996);
         Settings.PrntPos = pos;
-        EXPECT_EQ(messageOf(DrawStrip), "(no error)") << pos;
-        EXPECT_TRUE(started.canvas->drawn.empty()) << pos;
+        EXPECT_EQ(messageOf([&] { started.drawStrip(); }), "(no error)") << pos;
+        EXPECT_TRUE(started.canvas.drawn.empty()) << pos;
     }
     ProgramStartedOn started(k15Jan1996);
     Settings.PrntPos = ppTop;
-    DrawVertical();
+    DrawVertical(started.canvas, started.screen);
     Settings.PrntPos = ppRight;
-    DrawHorizontal();
-    EXPECT_TRUE(started.canvas->drawn.empty());
+    DrawHorizontal(started.canvas, started.screen);
+    EXPECT_TRUE(started.canvas.drawn.empty());
 }
 
 struct FailureCase {
@@ -178,10 +178,10 @@ TEST_P(StripFailureTest, StopsAtTheDayThatFails) {
         ProgramStartedOn started(k15Jan1996, c.form, c.separator);
         AddHoliday[1] = c.added;
         Settings.PrntPos = pos;
-        EXPECT_EQ(messageOf(DrawStrip), c.error) << pos;
-        ASSERT_EQ(started.canvas->drawn.size(), c.drawnBefore) << pos;
+        EXPECT_EQ(messageOf([&] { started.drawStrip(); }), c.error) << pos;
+        ASSERT_EQ(started.canvas.drawn.size(), c.drawnBefore) << pos;
         for (std::size_t i = 0; i < c.drawnBefore; ++i) {
-            EXPECT_EQ(started.canvas->drawn[i].text, std::to_string(i + 1));
+            EXPECT_EQ(started.canvas.drawn[i].text, std::to_string(i + 1));
         }
     }
 }
@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Strip, DayFirstFormGivesSwappedFigures) {
     // 15/01/96: year 15, month 1, today the 96th; the days read as 15 January of 1901 to 1931.
     ProgramStartedOn started(k15Jan1996, "dd/MM/yy");
-    DrawStrip();
-    const auto& drawn = started.canvas->drawn;
+    started.drawStrip();
+    const auto& drawn = started.canvas.drawn;
     ASSERT_EQ(drawn.size(), 31u);
     EXPECT_EQ(drawn[0].colour, Settings.HolDayC);   // 15 January 1901, a Tuesday, and day 1 is a holiday
     EXPECT_EQ(drawn[4].colour, Settings.SunDayC);   // 15 January 1905, a Sunday

@@ -3,13 +3,11 @@
 // Shared by the date, holiday, day colour and strip tests: a start of the program on a chosen day,
 // and a drawing surface that records what is drawn.
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/maker/canvas.h"
-#include "core/maker/drawing_surface.h"
-#include "core/maker/screen.h"
+#include "core/maker/strip.h"
+#include "core/ports/canvas.h"
 #include "core/settings/settings.h"
 #include "core/state/world.h"
 #include "tests/core/error_message.h"
@@ -45,8 +43,8 @@ class RecordingCanvas : public Canvas {
     void textOut(int x, int y, const Text& text) override { drawn.push_back({x, y, text.bytes(), colour}); }
 };
 
-// The program as started on that day with that short date form: TodayText made by InitDefaults, a
-// 640 x 480 screen and a recording canvas as the drawing surface.
+// The program as started on that day with that short date form: TodayText made by InitDefaults, and
+// a recording canvas for a 640 x 480 screen to draw on.
 class ProgramStartedOn {
   public:
     explicit ProgramStartedOn(LocalDate today, const char* shortDateForm = "yy/MM/dd",
@@ -55,22 +53,16 @@ class ProgramStartedOn {
         world.today = today;
         world.shortDateForm = shortDateForm;
         world.dateSeparator = separator;
-        world.screen = &screen;
         StartUp(std::move(world));
         InitDefaults();
-        auto owned = std::make_unique<RecordingCanvas>();
-        canvas = owned.get();
-        SetDrawingSurface(std::move(owned));
-    }
-    ~ProgramStartedOn() {
-        SetDrawingSurface(nullptr);
-        MutableWorld().screen = nullptr;
     }
     ProgramStartedOn(const ProgramStartedOn&) = delete;
     ProgramStartedOn& operator=(const ProgramStartedOn&) = delete;
 
-    FixedScreen screen{640, 480};
-    RecordingCanvas* canvas = nullptr;
+    void drawStrip() { DrawStrip(canvas, screen); }
+
+    PictureSize screen{640, 480};
+    RecordingCanvas canvas;
 };
 
 }  // namespace rimok::testing

@@ -12,9 +12,9 @@
 #include "adapters/qt/qt_canvas.h"
 #include "base/bmp.h"
 #include "base/error.h"
-#include "core/maker/drawing_surface.h"
-#include "core/maker/screen.h"
+#include "core/maker/prepared_canvas.h"
 #include "core/maker/strip.h"
+#include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/state/world.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -81,14 +81,9 @@ void drawStrip(Picture& picture, std::string_view bytes) {
     Settings.XSpace = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[bytes.size() / 2]) * 4);
     Settings.YSpace = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[bytes.size() / 3]) * 3);
     Settings.DayClar = static_cast<std::int16_t>(static_cast<unsigned char>(bytes.back()) % 31);
-    SetDrawingSurface(std::make_unique<QtCanvas>(picture, screen.pixelsPerInch()));
-    Canvas& canvas = DrawingSurface();
-    canvas.setTransparentBackground();
-    canvas.setFontName(Settings.FntName);
-    canvas.setFontSize(Settings.FntSize);
-    canvas.setFontStyle(Settings.FntStyl);
-    DrawStrip();
-    SetDrawingSurface(nullptr);
+    QtCanvas canvas(picture, screen.pixelsPerInch());
+    SetUpForStrip(canvas);
+    DrawStrip(canvas, {screen.width(), screen.height()});
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 
 #include <cstdint>
 
-#include <memory>
-
 #include "base/error.h"
-#include "core/maker/canvas.h"
-#include "core/maker/drawing_surface.h"
+#include "core/maker/make_sizes.h"
 #include "core/maker/strip.h"
+#include "core/ports/canvas.h"
+#include "core/state/world.h"
 
 namespace rimok::fuzz {
 
@@ -31,12 +30,11 @@ class FakeCanvas : public Canvas {
 // Draws the strip from the settings and lists as they stand. A holiday list with a piece that is no
 // integer raises the error the make button shows; that is an answer, not a fault.
 inline void drawStripOnFakeCanvas() {
-    SetDrawingSurface(std::make_unique<FakeCanvas>());
+    FakeCanvas canvas;
     try {
-        DrawStrip();
+        DrawStrip(canvas, ScreenSizeFor(TheWorld().screen, {}));
     } catch (const RimokError&) {
     }
-    SetDrawingSurface(nullptr);
 }
 
 }  // namespace rimok::fuzz

@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "core/dates/holidays.h"
-#include "core/maker/screen.h"
+#include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/state/settings_record.h"
 #include "core/state/world.h"

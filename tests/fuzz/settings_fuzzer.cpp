@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "core/maker/screen.h"
+#include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/starting_settings.h"

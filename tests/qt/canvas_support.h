@@ -8,7 +8,6 @@
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
 #include "base/picture.h"
-#include "core/maker/drawing_surface.h"
 #include "core/settings/settings.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
@@ -36,10 +35,8 @@ inline void startWithoutWindow(LocalDate today, const std::string& ini, Screen& 
     StartProgram(std::move(world));
 }
 
-// No world left for the next test; the drawing surface first, as its font cannot outlive the
-// application.
+// No world left for the next test.
 inline void endWorld() {
-    SetDrawingSurface(nullptr);
     MutableWorld() = World{};
 }
 

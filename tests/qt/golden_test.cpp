@@ -12,9 +12,8 @@
 #include "adapters/qt/qt_canvas.h"
 #include "base/bmp.h"
 #include "canvas_support.h"
-#include "core/maker/drawing_surface.h"
 #include "core/maker/make_wallpaper.h"
-#include "core/maker/screen.h"
+#include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
@@ -102,7 +101,8 @@ class GoldenPicture : public ::testing::TestWithParam<GoldenCase> {
         startWithoutWindow({1996, 1, 15}, path("RIMOK.INI"), screen_);
         Settings.PrntPos = position;
         Settings.OrgPath = Text(path("base.bmp"));
-        MakePicture(path("out.bmp"));
+        MakeSizes sizes;
+        MakePicture(path("out.bmp"), sizes);
         return loadBmpFile(path("out.bmp"), "out.bmp");
     }
 

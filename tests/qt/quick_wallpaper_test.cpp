@@ -17,10 +17,9 @@
 #include "adapters/qt/qt_canvas.h"
 #include "base/bmp_format.h"
 #include "canvas_support.h"
-#include "core/maker/drawing_surface.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/maker/quick_wallpaper.h"
-#include "core/maker/screen.h"
+#include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/state/world.h"
 
@@ -124,6 +123,7 @@ class QuickWallpaper : public ::testing::Test {
 
     QTemporaryDir dir_;
     FixedScreen screen_{640, 480};
+    MakeSizes sizes_;
 };
 
 TEST_F(QuickWallpaper, GivesTheDecodedPicturesBytesOverTheTable) {
@@ -131,8 +131,8 @@ TEST_F(QuickWallpaper, GivesTheDecodedPicturesBytesOverTheTable) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         startWith(c, writeBase(c.width, c.height, seed++));
-        ASSERT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp")));
-        MakeDecodedPicture(path("decoded.bmp"));
+        ASSERT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), sizes_));
+        MakeDecodedPicture(path("decoded.bmp"), sizes_);
         const std::string quick = bytesOf(path("quick.bmp"));
         const std::string decoded = bytesOf(path("decoded.bmp"));
         ASSERT_EQ(quick.size(), decoded.size());
@@ -143,9 +143,9 @@ TEST_F(QuickWallpaper, GivesTheDecodedPicturesBytesOverTheTable) {
 TEST_F(QuickWallpaper, TheOutputItselfCanBeTheBasePicture) {
     const Case& c = kCases[0];
     startWith(c, writeBase(c.width, c.height, 9));
-    MakeDecodedPicture(path("decoded.bmp"));
+    MakeDecodedPicture(path("decoded.bmp"), sizes_);
     std::filesystem::copy_file(path("base.bmp"), path("RIMOK00.BMP"));
-    ASSERT_TRUE(MakeQuickPicture(path("RIMOK00.BMP"), path("RIMOK00.BMP")));
+    ASSERT_TRUE(MakeQuickPicture(path("RIMOK00.BMP"), path("RIMOK00.BMP"), sizes_));
     EXPECT_TRUE(bytesOf(path("RIMOK00.BMP")) == bytesOf(path("decoded.bmp")));
 }
 
@@ -153,7 +153,7 @@ TEST_F(QuickWallpaper, TheStripChangesTheCopy) {
     // Against a copy that missed the strip, or a strip that missed the copy.
     const Case& c = kCases[0];
     startWith(c, writeBase(c.width, c.height, 7));
-    ASSERT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp")));
+    ASSERT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), sizes_));
     const std::string base = bytesOf(path("base.bmp"));
     const std::string quick = bytesOf(path("quick.bmp"));
     ASSERT_EQ(base.size(), quick.size());
@@ -170,13 +170,13 @@ TEST_F(QuickWallpaper, InkReachingThePatchEdgeFallsBackAndLeavesNothing) {
     // that far past the cells has ink on its edge.
     const Case c{"LargeItalic", 800, 600, ppLeft, 60, 10, -20, 48, fsItalic, kJanuary};
     startWith(c, writeBase(c.width, c.height, 11));
-    EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), 2));
+    EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), sizes_, 2));
     EXPECT_FALSE(std::filesystem::exists(path("quick.bmp")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()), {}), 1);
 
     // The same strip fits within a cell's margin; and MakePicture's result is the decoded one.
-    EXPECT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp")));
-    MakeDecodedPicture(path("decoded.bmp"));
+    EXPECT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), sizes_));
+    MakeDecodedPicture(path("decoded.bmp"), sizes_);
     EXPECT_TRUE(bytesOf(path("quick.bmp")) == bytesOf(path("decoded.bmp")));
 }
 
@@ -207,7 +207,7 @@ TEST_F(QuickWallpaper, OtherPicturesTakeTheDecodingWay) {
         std::ofstream(base, std::ios::binary | std::ios::trunc) << changed;
         startWith(c, base);
         screen_ = FixedScreen(v.screenWidth, 480);
-        EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp")));
+        EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), sizes_));
         EXPECT_FALSE(std::filesystem::exists(path("quick.bmp")));
     }
 }
@@ -216,9 +216,9 @@ TEST_F(QuickWallpaper, AFailedSaveLeavesTheOldFileForTheDecodingWay) {
     const Case& c = kCases[0];
     startWith(c, writeBase(c.width, c.height, 5));
     std::filesystem::create_directory(path("folder.bmp"));
-    EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("folder.bmp")));
+    EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("folder.bmp"), sizes_));
     EXPECT_TRUE(std::filesystem::is_directory(path("folder.bmp")));
-    EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("missing/quick.bmp")));
+    EXPECT_FALSE(MakeQuickPicture(diskPath(Settings.OrgPath), path("missing/quick.bmp"), sizes_));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/maker/installer.h"
-#include "core/maker/screen.h"
+#include "core/ports/installer.h"
+#include "core/ports/screen.h"
 #include "core/state/world.h"
 
 namespace rimok {

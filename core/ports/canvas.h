@@ -4,6 +4,7 @@
 // picture; tests use a fake where measuring with a real font is not the point.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/picture.h"
@@ -32,5 +33,9 @@ class Canvas {
     // Draws with the top-left corner of the text's cell at (x, y); what falls outside is clipped.
     virtual void textOut(int x, int y, const Text& text) = 0;
 };
+
+// Makes a canvas over a picture, which may be a part of the whole picture: drawing positions are the
+// whole picture's, the part lying at its Picture::left and Picture::top.
+using CanvasFactory = std::function<std::unique_ptr<Canvas>(Picture&)>;
 
 }  // namespace rimok

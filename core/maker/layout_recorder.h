@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/maker/canvas.h"
+#include "core/ports/canvas.h"
 
 namespace rimok {
 
@@ -20,9 +20,12 @@ struct DrawnText {
     Colour colour = 0;
 };
 
-class RecordingCanvas : public Canvas {
+class LayoutRecorder : public Canvas {
   public:
-    explicit RecordingCanvas(std::unique_ptr<Canvas> inner) : inner_(std::move(inner)) {}
+    // Each text drawn is added to `drawn`, which the caller keeps: what was drawn before a failure
+    // is there to tell after the canvas is gone.
+    LayoutRecorder(std::unique_ptr<Canvas> inner, std::vector<DrawnText>& drawn)
+        : inner_(std::move(inner)), drawn_(drawn) {}
 
     void setTransparentBackground() override { inner_->setTransparentBackground(); }
     void setFontName(const Text& name) override { inner_->setFontName(name); }
@@ -34,12 +37,10 @@ class RecordingCanvas : public Canvas {
     int textHeight(const Text& text) override { return inner_->textHeight(text); }
     void textOut(int x, int y, const Text& text) override;
 
-    const std::vector<DrawnText>& drawn() const { return drawn_; }
-
   private:
     std::unique_ptr<Canvas> inner_;
     Colour colour_ = 0;
-    std::vector<DrawnText> drawn_;
+    std::vector<DrawnText>& drawn_;
 };
 
 }  // namespace rimok

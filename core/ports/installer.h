@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Installing a picture as the desktop wallpaper. One implementation per desktop lives in
-// platform/desktop; the maker only sees this interface.
+// adapters/desktop; the maker only sees this interface.
 
 #include <string>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "core/maker/recording_canvas.h"
+#include "core/maker/layout_recorder.h"
 
 namespace rimok {
 
-void RecordingCanvas::setFontColor(Colour colour) {
+void LayoutRecorder::setFontColor(Colour colour) {
     colour_ = colour;
     inner_->setFontColor(colour);
 }
 
-void RecordingCanvas::textOut(int x, int y, const Text& text) {
+void LayoutRecorder::textOut(int x, int y, const Text& text) {
     drawn_.push_back({toUtf8(text), x, y, inner_->textWidth(text), inner_->textHeight(text), colour_});
     inner_->textOut(x, y, text);
 }
