@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 
 namespace rimok {
 
@@ -16,9 +23,9 @@ const char kRenderHelp[] =
     "Makes the wallpaper picture that RIMOK's make button would make right after start, without a window.\n"
     "The settings file is read, never written.\n"
     "\n"
-    "  --ini FILE             read the settings from FILE instead of RIMOK.INI\n"
+    "  --ini FILE             read the settings from FILE (which must exist) instead of RIMOK.INI\n"
     "  --base FILE            draw on FILE instead of the base picture of the settings\n"
-    "  --out FILE             write the picture to FILE instead of RIMOK00.BMP beside the base picture\n"
+    "  --out FILE.bmp         write the picture to FILE.bmp instead of RIMOK00.BMP beside the base picture\n"
     "  --date YYYY-MM-DD      draw the month of this date, marking it as today (default: today)\n"
     "  --screen WIDTHxHEIGHT  place the day strip for a screen of this size (default: the primary\n"
     "                         screen, or without a display the base picture's size)\n"
@@ -27,8 +34,8 @@ const char kRenderHelp[] =
     "  --print-holidays       print the national holidays of the year of --date, one line per month,\n"
     "                         then stop without drawing\n"
     "  --install              also install the picture as the desktop wallpaper\n"
-    "  --help                 print this help\n"
-    "  --version              print the version\n"
+    "  -h, --help             print this help\n"
+    "  -V, --version          print the version\n"
     "\n"
     "Exit status: 0 done, 1 the picture could not be made (the reason on stderr), 2 wrong usage.\n";
 
@@ -72,6 +79,34 @@ ScreenSize parseScreen(const std::string& text) {
         throw UsageError("--screen wants WIDTHxHEIGHT in pixels, 1 to 32767 each: " + text);
     }
     return {*width, *height};
+}
+
+// A settings file named on the command line is read as it stands: one that is missing, a folder or
+// unreadable would quietly give the defaults and hide the mistake.
+void checkSettingsFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw UsageError("--ini wants a regular file: " + path +
+                         (S_ISDIR(st.st_mode) ? " is a folder" : " is no regular file"));
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        throw UsageError("--ini wants a settings file it can read: " + path + " (" + std::strerror(error) +
+                         ")");
+    }
+}
+
+// The picture is always a BMP: a name that promises another format would hand the desktop and the
+// file managers bytes they do not expect.
+void checkOutputName(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension != ".bmp") {
+        throw UsageError("--out wants a file name ending in .bmp, as the picture is a BMP: " + path);
+    }
 }
 
 }  // namespace
@@ -118,9 +153,9 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
             flag(options.printHolidays);
         } else if (name == "--install") {
             flag(options.install);
-        } else if (name == "--help") {
+        } else if (name == "--help" || name == "-h") {
             flag(options.help);
-        } else if (name == "--version") {
+        } else if (name == "--version" || name == "-V") {
             flag(options.version);
         } else {
             throw UsageError("unknown argument: " + arguments[i]);
@@ -132,6 +167,16 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
         if (*path && (*path)->empty()) {
             throw UsageError("--ini and --out want a file name");
         }
+    }
+    // The help and the version are answered whatever else the line holds.
+    if (options.help || options.version) {
+        return options;
+    }
+    if (options.out) {
+        checkOutputName(*options.out);
+    }
+    if (options.ini) {
+        checkSettingsFile(*options.ini);
     }
     return options;
 }

@@ -21,6 +21,7 @@ for entry in "$desktop_entry" "$share/rimok/rimok-autostart.desktop"; do
     fi
 done
 grep -qx 'Exec=rimok -e' "$share/rimok/rimok-autostart.desktop" || fail "the autostart entry does not run rimok -e"
+grep -qx 'TryExec=rimok' "$share/rimok/rimok-autostart.desktop" || fail "the autostart entry would start a removed program"
 grep -q '^Name\[ja\]=' "$desktop_entry" || fail "no Japanese name"
 
 # The software centres find the program through its AppStream entry, and the entry's launchable
@@ -52,6 +53,14 @@ for page in rimok rimok-render; do
     [ -f "$man_file" ] || fail "no manual page $page"
     warnings=$(zcat "$man_file" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$page.1: $warnings"
+    # mandoc reads the date of the title line and finds no fault of style.
+    if command -v mandoc >/dev/null; then
+        warnings=$(zcat "$man_file" | mandoc -T lint -W warning 2>&1)
+        [ -z "$warnings" ] || fail "$page.1: $warnings"
+    fi
+    for section in OPTIONS "EXIT STATUS" ENVIRONMENT FILES "SEE ALSO"; do
+        zcat "$man_file" | grep -q "^\.SH \"\?$section\"\?\$" || fail "$page.1 has no $section"
+    done
 done
 # The pages as man shows them: the roff strings they define are filled in.
 shown_page() { zcat "$1" | groff -man -Tutf8 -rLL=200n 2>/dev/null | col -bx | tr -s ' '; }
@@ -81,8 +90,9 @@ grep -qx 'WantedBy=timers.target' "$units/rimok.timer" || fail "the timer cannot
 # gives the cannot-install message.
 convert -size 64x48 xc:'#204060' "BMP3:$SCRATCH/base.bmp"
 rc=0
-env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS= XDG_CURRENT_DESKTOP= "$root/usr/bin/rimok-render" \
-    --ini "$SCRATCH/none.ini" --base "$SCRATCH/base.bmp" --out "$SCRATCH/out.bmp" --install 2>"$SCRATCH/install.err" || rc=$?
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS= XDG_CURRENT_DESKTOP= RIMOK_INI="$SCRATCH/none.ini" \
+    "$root/usr/bin/rimok-render" \
+    --base "$SCRATCH/base.bmp" --out "$SCRATCH/out.bmp" --install 2>"$SCRATCH/install.err" || rc=$?
 expect_eq "$rc" 1 "rimok-render --install without a desktop"
 if ! grep -q "壁紙 $SCRATCH/out.bmp を設定できません。" "$SCRATCH/install.err" ||
     grep -q "rimok-install-wallpaper" "$SCRATCH/install.err"; then

@@ -62,15 +62,25 @@ pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
 "$CONVERT" -size 640x480 xc:'#102030' BMP3:"$work/pics/dark.bmp"
 "$CONVERT" -size 800x600 xc:'#203040' BMP3:"$work/pics/sea.bmp"
+# The settings file as the programs find it, missing: the defaults. (--ini must name a file that is
+# there.)
 no_ini="$work/none.ini"
+export RIMOK_INI="$no_ini"
 
 # --- usage ------------------------------------------------------------------------------------------
 
-run -- --help
-check "--help prints the usage to stdout" [ "$rc" = 0 -a -z "$err" ]
-check "--help names every option" grep -q -- '--print-settings' "$work/stdout"
-run -- --version
-check "--version" [ "$rc" = 0 -a "$out" = "rimok-render 1.0.0" -a -z "$err" ]
+for help in --help -h; do
+    run -- "$help"
+    check "$help prints the usage to stdout" [ "$rc" = 0 -a -z "$err" ]
+    check "$help names every option" grep -q -- '--print-settings' "$work/stdout"
+done
+help_text=$out
+run -- --ini "$work/none.ini" --out x.png -h
+check "-h whatever else the line holds" [ "$rc" = 0 -a "$out" = "$help_text" ]
+for version in --version -V; do
+    run -- "$version"
+    check "$version" [ "$rc" = 0 -a "$out" = "rimok-render 1.0.0" -a -z "$err" ]
+done
 
 while IFS= read -r line; do
     read -r -a args <<<"$line"
@@ -91,11 +101,36 @@ picture.bmp
 --screen 640x480x1
 --install=yes
 --out=
+-hV
+--out x.png
+--out /tmp/bmp
+--out x.bmp.jpg
 CASES
+
+# Files named on the command line that cannot be what they stand for: wrong usage, nothing made.
+mkfifo "$work/fifo"
+while IFS='|' read -r name message args; do
+    read -r -a args <<<"$args"
+    run -- --base "$work/pics/dark.bmp" "${args[@]}"
+    check "$name: exit 2, nothing on stdout" [ "$rc" = 2 -a -z "$out" ]
+    check "$name: what is wrong, first" [ "$(head -n 1 "$work/stderr")" = "rimok-render: $message" ]
+done <<CASES
+--ini naming a missing file|--ini wants a settings file it can read: $work/none.ini (No such file or directory)|--ini $work/none.ini --out $work/e0.bmp
+--ini naming a file in a missing folder|--ini wants a settings file it can read: $work/no/RIMOK.INI (No such file or directory)|--ini $work/no/RIMOK.INI --out $work/e0.bmp
+--ini naming a folder|--ini wants a regular file: $work/pics is a folder|--ini $work/pics --out $work/e0.bmp
+--ini naming a pipe|--ini wants a regular file: $work/fifo is no regular file|--ini $work/fifo --out $work/e0.bmp
+--ini naming a device|--ini wants a regular file: /dev/null is no regular file|--ini /dev/null --out $work/e0.bmp
+--out naming a PNG|--out wants a file name ending in .bmp, as the picture is a BMP: $work/e0.png|--out $work/e0.png
+--out without an extension|--out wants a file name ending in .bmp, as the picture is a BMP: $work/e0|--out $work/e0
+--out naming only an extension|--out wants a file name ending in .bmp, as the picture is a BMP: $work/.bmp|--out $work/.bmp
+CASES
+check "wrong files: nothing written" [ -z "$(ls "$work" | grep '^e0')" -a ! -e "$work/.bmp" ]
+run -- --base "$work/pics/dark.bmp" --out "$work/UPPER.BMP"
+check "--out ending in .BMP is a BMP name too" [ "$rc" = 0 -a -f "$work/UPPER.BMP" ]
 
 # --- the default settings, no display ------------------------------------------------------------
 
-run -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/out.bmp" --date 1996-01-15 --print-layout
+run -- --base "$work/pics/dark.bmp" --out "$work/out.bmp" --date 1996-01-15 --print-layout
 check "default settings: success" [ "$rc" = 0 -a -z "$err" ]
 check "default settings: 32 lines, the header first" [ "$(wc -l <"$work/stdout")" = 32 ]
 check "no display: the screen is the base picture's size, nothing fitted" grep -q '^screen=640x480 halfwidth=[0-9]* halfheight=[0-9]* height=[0-9]* picture=640x480 fitted=640x480$' "$work/stdout"
@@ -116,7 +151,7 @@ check "the day colours by name" grep -q '^day=1 .* colour=clFuchsia$' "$work/std
 check "today in its colour" grep -q '^day=15 .* colour=clYellow$' "$work/stdout"
 check "days in order" [ "$(sed -n '2,$s/^day=\([0-9]*\) .*/\1/p' "$work/stdout" | tr '\n' ' ')" = "$(seq -s ' ' 1 31) " ]
 
-run -- --ini "$no_ini" --base "$work/pics/sea.bmp" --date 1996-01-15
+run -- --base "$work/pics/sea.bmp" --date 1996-01-15
 check "without --out the picture goes beside the base picture" [ "$rc" = 0 -a -z "$out$err" -a -f "$work/pics/RIMOK00.BMP" ]
 check "it has the base picture's size" [ "$(identify -format '%wx%h' "$work/pics/RIMOK00.BMP" 2>/dev/null)" = 800x600 ]
 
@@ -125,12 +160,12 @@ check "it has the base picture's size" [ "$(identify -format '%wx%h' "$work/pics
 "$CONVERT" -size 640x480 xc:'#102030' "$work/pics/dark-v5.bmp"
 "$CONVERT" -size 640x480 xc:'#102030' -alpha set "$work/pics/dark-v5-alpha.bmp"
 for form in dark-v5 dark-v5-alpha; do
-    run -- --ini "$no_ini" --base "$work/pics/$form.bmp" --out "$work/$form-out.bmp" --date 1996-01-15
+    run -- --base "$work/pics/$form.bmp" --out "$work/$form-out.bmp" --date 1996-01-15
     check "$form: success" [ "$rc" = 0 -a -z "$err" ]
     check "$form: the same picture as from the 40-byte form" cmp -s "$work/$form-out.bmp" "$work/out.bmp"
 done
 
-run -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/far.bmp" --screen 1600x1200 --print-layout
+run -- --base "$work/pics/dark.bmp" --out "$work/far.bmp" --screen 1600x1200 --print-layout
 check "--screen: the strip is placed for that screen" grep -q '^screen=1600x1200 ' "$work/stdout"
 check "--screen: the picture is fitted to it first" grep -q ' picture=640x480 fitted=1600x1200$' "$work/stdout"
 check "--screen: the wallpaper has the screen's size" [ "$rc" = 0 -a "$(identify -format '%wx%h' "$work/far.bmp" 2>/dev/null)" = 1600x1200 ]
@@ -151,49 +186,49 @@ expect_error() {
 printf 'not a picture' >"$work/pics/broken.bmp"
 printf 'icon' >"$work/pics/logo.ico"
 expect_error "missing base picture" "ファイル $work/pics/none.bmp は開けません" \
-    -- --ini "$no_ini" --base "$work/pics/none.bmp" --out "$work/e1.bmp"
+    -- --base "$work/pics/none.bmp" --out "$work/e1.bmp"
 check "missing base picture: nothing written" [ ! -e "$work/e1.bmp" ]
 expect_error "base picture with a four-letter extension" "拡張子 . の画像形式は処理できません" \
-    -- --ini "$no_ini" --base "$work/pics/sea.tiff" --out "$work/e2.bmp"
+    -- --base "$work/pics/sea.tiff" --out "$work/e2.bmp"
 expect_error "base picture with an unknown extension" "拡張子 .GIF の画像形式は処理できません" \
-    -- --ini "$no_ini" --base "$work/pics/sea.gif" --out "$work/e2.bmp"
+    -- --base "$work/pics/sea.gif" --out "$work/e2.bmp"
 expect_error "a missing JPEG" "ファイル $work/pics/sea.jpeg は開けません" \
-    -- --ini "$no_ini" --base "$work/pics/sea.jpeg" --out "$work/e2.bmp"
+    -- --base "$work/pics/sea.jpeg" --out "$work/e2.bmp"
 expect_error "no base picture chosen" "拡張子 . の画像形式は処理できません" \
-    -- --ini "$no_ini" --out "$work/e2.bmp"
+    -- --out "$work/e2.bmp"
 expect_error "an icon as base picture" "ビットマップを持っている時のみイメージの変更が可能です" \
-    -- --ini "$no_ini" --base "$work/pics/logo.ico" --out "$work/e2.bmp"
+    -- --base "$work/pics/logo.ico" --out "$work/e2.bmp"
 expect_error "a broken bitmap" "ビットマップイメージが不正です" \
-    -- --ini "$no_ini" --base "$work/pics/broken.bmp" --out "$work/e2.bmp"
+    -- --base "$work/pics/broken.bmp" --out "$work/e2.bmp"
 check "no picture written on a base picture error" [ ! -e "$work/e2.bmp" ]
 cp "$RIMOK_SOURCE_DIR/tests/fixtures/malformed/header-size-20.bmp" "$work/pics/h20.bmp"
 expect_error "a bitmap with an unknown header" "ビットマップイメージが不正です" \
-    -- --ini "$no_ini" --base "$work/pics/h20.bmp" --out "$work/e2.bmp"
+    -- --base "$work/pics/h20.bmp" --out "$work/e2.bmp"
 check "a refused bitmap: the reason on stderr before the message" \
     [ "$(head -n 1 "$work/stderr")" = "rimok-render: header size 20 not supported" ]
 expect_error "a base path with no code page 932 form" \
     "パス $work/pics/😀.bmp にはシフトJISで書けない文字があるので使えません" \
-    -- --ini "$no_ini" --base "$work/pics/😀.bmp" --out "$work/e2.bmp"
+    -- --base "$work/pics/😀.bmp" --out "$work/e2.bmp"
 long="$work/pics/$(printf 'a%.0s' $(seq 1 300)).bmp"
 expect_error "a base path over 255 bytes" "パス $long は 255 バイトを超えるので使えません" \
-    -- --ini "$no_ini" --base "$long" --out "$work/e2.bmp"
+    -- --base "$long" --out "$work/e2.bmp"
 expect_error "an output file that cannot be created" "ファイル $work/no/such/folder.bmp を作成できません" \
-    -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/no/such/folder.bmp"
+    -- --base "$work/pics/dark.bmp" --out "$work/no/such/folder.bmp"
 
 # A date form that does not give yy/MM/dd: the strip stops before its first day, after the layout's
 # header.
 expect_error "short date form m/d/yy" "'1/' は整数ではありません" \
-    RIMOK_SHORT_DATE=m/d/yy -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/e3.bmp" \
+    RIMOK_SHORT_DATE=m/d/yy -- --base "$work/pics/dark.bmp" --out "$work/e3.bmp" \
     --date 1996-01-15 --print-layout
 check "short date form m/d/yy: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
 check "short date form m/d/yy: nothing written" [ ! -e "$work/e3.bmp" ]
 expect_error "a separator the form does not use" "'96-01-01' は日付ではありません" \
-    RIMOK_SHORT_DATE=yy-MM-dd -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/e3.bmp" \
+    RIMOK_SHORT_DATE=yy-MM-dd -- --base "$work/pics/dark.bmp" --out "$work/e3.bmp" \
     --date 1996-01-15 --print-layout
 check "a separator the form does not use: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
 
 expect_error "installing without a desktop" "壁紙 $work/inst.bmp を設定できません" \
-    -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/inst.bmp" --install
+    -- --base "$work/pics/dark.bmp" --out "$work/inst.bmp" --install
 check "installing without a desktop: the picture is still made" [ -f "$work/inst.bmp" ]
 check "installing without a desktop: two lines, the reason first" [ "$(wc -l <"$work/stderr")" = 2 ] &&
     check "installing without a desktop: the reason names the saved picture and the missing desktop" \
@@ -202,7 +237,7 @@ check "installing without a desktop: two lines, the reason first" [ "$(wc -l <"$
 
 # A file name with a line break: both lines of the message carry the program's name.
 expect_error "a base picture whose name has a line break" "パス $work/pics/two
-lines.bmp には改行があるので使えません" -- --ini "$no_ini" --base "$work/pics/two
+lines.bmp には改行があるので使えません" -- --base "$work/pics/two
 lines.bmp" --out "$work/e6.bmp"
 check "a name with a line break: the message on two lines" [ "$(wc -l <"$work/stderr")" = 2 ]
 
@@ -292,7 +327,7 @@ check "full-width digits: only the header" [ "$(wc -l <"$work/stdout")" = 1 ]
 
 # --- the national holidays of the year ------------------------------------------------------------
 
-run -- --ini "$no_ini" --date 2026-09-20 --print-holidays
+run -- --date 2026-09-20 --print-holidays
 check "--print-holidays: success, nothing drawn" [ "$rc" = 0 -a -z "$err" ]
 expected_holidays="month=1 days=1 12
 month=2 days=11 23
@@ -307,11 +342,11 @@ month=10 days=12
 month=11 days=3 23
 month=12 days="
 check "--print-holidays: the twelve months of 2026" [ "$out" = "$expected_holidays" ]
-run -- --ini "$no_ini" --date 2027-03-10 --print-holidays
+run -- --date 2027-03-10 --print-holidays
 check "--print-holidays: the equinox on a Sunday gives the Monday" grep -qx 'month=3 days=21 22' "$work/stdout"
-run -- --ini "$no_ini" --date 1947-05-03 --print-holidays
+run -- --date 1947-05-03 --print-holidays
 check "--print-holidays: before the law, no holidays" [ "$(grep -c ' days=$' "$work/stdout")" = 12 ]
-run -- --ini "$no_ini" --print-holidays
+run -- --print-holidays
 check "--print-holidays: today's year by default" [ "$rc" = 0 -a "$(wc -l <"$work/stdout")" = 12 ]
 
 # The choice in the settings file: the strip follows this year's law, and the file is only read.
@@ -343,12 +378,12 @@ if command -v Xvfb >/dev/null; then
     exec 3>&-
     for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
     display=":$(cat "$work/display")"
-    run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" --print-layout
+    run DISPLAY="$display" -- --base "$work/pics/dark.bmp" --out "$work/x.bmp" --print-layout
     check "with a display: the strip is placed for the primary screen" grep -q '^screen=1024x768 ' "$work/stdout"
     check "with a display: success, nothing on stderr" [ "$rc" = 0 -a -z "$err" ]
     height1=$(sed -n '1s/.* height=\([0-9]*\) .*/\1/p' "$work/stdout")
     # Scaled twice: the screen is still counted in device pixels, and a point is twice as many of them.
-    run DISPLAY="$display" QT_SCALE_FACTOR=2 -- --ini "$no_ini" --base "$work/pics/dark.bmp" --out "$work/x.bmp" \
+    run DISPLAY="$display" QT_SCALE_FACTOR=2 -- --base "$work/pics/dark.bmp" --out "$work/x.bmp" \
         --print-layout
     height2=$(sed -n '1s/.* height=\([0-9]*\) .*/\1/p' "$work/stdout")
     check "scaled display: the screen in device pixels" grep -q '^screen=1024x768 ' "$work/stdout"
@@ -356,7 +391,7 @@ if command -v Xvfb >/dev/null; then
 
     # A bare X server is a desktop of its own: the picture becomes the root window's background.
     "$CONVERT" -size 1024x768 xc:'#203040' BMP3:"$work/pics/xga.bmp"
-    run DISPLAY="$display" -- --ini "$no_ini" --base "$work/pics/xga.bmp" --date 1996-01-15 --install
+    run DISPLAY="$display" -- --base "$work/pics/xga.bmp" --date 1996-01-15 --install
     check "--install on a bare X server: success" [ "$rc" = 0 -a -z "$out$err" ]
     xwd -display "$display" -root -silent | "$CONVERT" xwd:- "$work/root.png"
     check "--install on a bare X server: the root window shows the picture" \

@@ -9,7 +9,9 @@ RENDER="${RIMOK_BUILD_DIR:?}/rimok-render"
 FIXTURES="${RIMOK_SOURCE_DIR:?}/tests/fixtures/malformed"
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM RIMOK_INI RIMOK_SHORT_DATE RIMOK_DATE_SEPARATOR
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM RIMOK_SHORT_DATE RIMOK_DATE_SEPARATOR
+# No settings file: the defaults.
+export RIMOK_INI="$work/none.ini"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME" "$work/pics"
 
@@ -27,7 +29,7 @@ check() {
 }
 # render ARGS...: rimok-render on 15 January 1996 with the default settings; fills rc.
 render() {
-    "$RENDER" --ini "$work/none.ini" --date 1996-01-15 "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
+    "$RENDER" --date 1996-01-15 "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
     rc=$?
 }
 size_of() { identify -format '%wx%h' "$1" 2>/dev/null; }
@@ -138,7 +140,7 @@ for fixture in "$FIXTURES"/*.png "$FIXTURES"/*.jpg "$FIXTURES"/*.webp; do
 done
 
 # A decompression bomb beyond the pixel cap is refused from its header: memory stays small.
-/usr/bin/time -f '%M' -o "$work/peak" "$RENDER" --ini "$work/none.ini" --base "$FIXTURES/bomb-16500x16500.png" \
+/usr/bin/time -f '%M' -o "$work/peak" "$RENDER" --base "$FIXTURES/bomb-16500x16500.png" \
     --out "$work/bomb.bmp" 2>"$work/stderr"
 peak_kib=$(tail -n 1 "$work/peak")
 echo "  peak memory on the bomb: $peak_kib KiB (decoded it would need more than 1 GiB)"
