@@ -76,14 +76,26 @@ bool isPortableCopyFolder(const std::string& folder, const std::string& systemRo
     return !isSystemFolder(*real, systemRoot);
 }
 
+bool isOwnSettingsFile(const std::string& path) {
+    // The name beside the program and the file it leads to, both the user's: a link planted by
+    // another user, or one that leads to a file of theirs, makes no copy portable.
+    struct stat entry {};
+    struct stat file {};
+    return ::lstat(path.c_str(), &entry) == 0 && entry.st_uid == ::geteuid() &&
+           ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid();
+}
+
 std::string settingsFileLocation(const World& world, const std::string& systemRoot) {
     if (!world.iniOverride.empty()) {
         return world.iniOverride;
     }
+    // A copy becomes portable only by the user putting a settings file beside it; a program merely
+    // run from a folder of the user's own (~/.local/bin, ~/bin) keeps its settings where every
+    // installed copy does, and never leaves a file among the user's programs.
     const auto slash = world.programPath.rfind('/');
     if (slash != std::string::npos) {
         const std::string folder = world.programPath.substr(0, slash + 1);
-        if (isPortableCopyFolder(folder, systemRoot)) {
+        if (isPortableCopyFolder(folder, systemRoot) && isOwnSettingsFile(folder + kIniFileName)) {
             return folder + kIniFileName;
         }
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Where the settings file lives. A copy of the program kept in a folder of the user's own (a portable
-// copy) keeps its settings beside it; an installed program keeps each user's settings in that user's
-// config folder, so that no user ever reads or writes a file another user left beside the program.
+// Where the settings file lives. A copy of the program that the user has given a settings file of
+// their own, beside it in a folder of their own (a portable copy), keeps its settings there; every
+// other copy keeps each user's settings in that user's config folder, so that no user ever reads or
+// writes a file another user left beside the program.
 
 #include <string>
 
@@ -16,8 +17,12 @@ struct World;
 // `systemRoot` ("" for the real root; a test gives a folder of its own).
 bool isPortableCopyFolder(const std::string& folder, const std::string& systemRoot = "");
 
-// RIMOK_INI when it is set; else RIMOK.INI beside the program in a portable copy; else
-// $XDG_CONFIG_HOME/rimok/RIMOK.INI.
+// True when `path` is a regular file owned by the user running the program, reached through a name
+// (a link, maybe) owned by them too.
+bool isOwnSettingsFile(const std::string& path);
+
+// RIMOK_INI when it is set; else RIMOK.INI beside the program when it is there, the user's own, in a
+// portable copy's folder; else $XDG_CONFIG_HOME/rimok/RIMOK.INI.
 std::string settingsFileLocation(const World& world, const std::string& systemRoot = "");
 
 }  // namespace rimok

@@ -117,7 +117,7 @@ TEST_F(NationalHolidayKey, ChosenItIsWrittenLastAndReadBack) {
     startWithoutFile(k20Sep2026);
     chooseNationalHolidays(true);
     ASSERT_EQ(save(), "saved");
-    const std::string file = fileBytes(iniFile());
+    const std::string file = fileBytes(iniPathOnDisk());
     const std::string tail = "\r\nHOLDY12=\r\nNATHOLDY=1\r\n";
     EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
 
@@ -138,7 +138,7 @@ TEST_F(NationalHolidayKey, OnceInTheFileItStaysWhenTurnedOff) {
     start(k20Sep2026);
     chooseNationalHolidays(false);
     ASSERT_EQ(save(), "saved");
-    const std::string file = fileBytes(iniFile());
+    const std::string file = fileBytes(iniPathOnDisk());
     EXPECT_NE(file.find("\r\nNATHOLDY=0\r\n"), std::string::npos);
     EXPECT_EQ(file.find("NATHOLDY=1"), std::string::npos);
     start(k20Sep2026);

@@ -63,6 +63,7 @@ TEST_F(SettingsDefaults, ResetDayColorsRestoresTheColoursOnly) {
 TEST_F(SettingsDefaults, SettingsFileInAFolderWhoseNameEndsIn0x5CTrailByte) {
     programFolder = folder / "壁紙表";
     std::filesystem::create_directory(programFolder);
+    faults::writeFileBytes(programFolder + "/" + kIniFileName, "");
     startWithoutFile();
     const std::string expected = cp932Literal(programFolder + "/").bytes() + kIniFileName;
     ASSERT_NE(expected.find("\x95\x5C/"), std::string::npos);
@@ -133,7 +134,7 @@ TEST_F(SettingsLocation, AFileBesideTheProgramInAnotherUsersFolderIsNeverRead) {
     EXPECT_NE(fileBytes(fallback), "<missing>");
 }
 
-TEST_F(SettingsLocation, AFolderOfTheUsersOwnHoldsTheFile) {
+TEST_F(SettingsLocation, AFolderOfTheUsersOwnHoldsTheFileTheyPutThere) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to give the folder to another user";
     }
@@ -141,6 +142,8 @@ TEST_F(SettingsLocation, AFolderOfTheUsersOwnHoldsTheFile) {
     ASSERT_NE(nobody, nullptr);
     ASSERT_EQ(::chown(programFolder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     const std::string beside = programFolder + "/" + kIniFileName;
+    faults::writeFileBytes(beside, "");
+    ASSERT_EQ(::chown(beside.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     EXPECT_EQ(startAndSaveUnprivileged(), beside + " saved");
     EXPECT_FALSE(std::filesystem::exists(configHome + "/rimok"));
 }

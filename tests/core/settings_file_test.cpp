@@ -28,7 +28,7 @@ using SettingsFile = SettingsRun;
 TEST_F(SettingsFile, DefaultSettingsWriteThisExactFile) {
     startWithoutFile();
     ASSERT_EQ(save(), "saved");
-    EXPECT_EQ(fileBytes(iniFile()),
+    EXPECT_EQ(fileBytes(iniPathOnDisk()),
               "[RIMOK]\r\nPRNTPOS=1\r\nY_SPACE=50\r\nX_SPACE=20\r\nDAYCLAR=10\r\nFNTSIZE=14\r\n"
               "FNTNAME=" +
                   cp932Literal("ＭＳ ゴシック").bytes() +
@@ -90,7 +90,7 @@ TEST_F(SettingsFile, NextStartRestoresEveryField) {
     EXPECT_EQ(Settings.TodayText, expected.TodayText);
     EXPECT_EQ(Settings.LastMakDate, expected.LastMakDate);
     EXPECT_EQ(AddHoliday, savedLists);
-    const std::string file = fileBytes(iniFile());
+    const std::string file = fileBytes(iniPathOnDisk());
     for (const char* line :
          {"NORDAYC=$0080FFFF\r\n", "SATDAYC=clSilver\r\n", "SUNDAYC=clMenu\r\n", "HOLDAYC=$02FFFFFF\r\n",
           "TDYDAYC=clBlack\r\n", "NOTODAY=1\r\n", "FNTSTYL=14\r\n", "X_SPACE=-5\r\n", "HOLDY03= 7\r\n"}) {

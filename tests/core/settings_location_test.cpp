@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "core/settings/settings.h"
+#include "core/state/world.h"
 #include "write_faults.h"
 
 namespace rimok {
@@ -86,6 +89,48 @@ TEST(PortableCopyFolderOnThisSystem, TheRealSystemFoldersAreNone) {
     EXPECT_TRUE(isPortableCopyFolder(own.path()));
 }
 
+// The settings file a program in `folder` uses, with the config folder under the test's root.
+std::string settingsFor(const std::string& folder, const std::string& systemRoot) {
+    World world;
+    world.programPath = folder + "/rimok";
+    world.configHome = systemRoot + "/home/me/.config";
+    return settingsFileLocation(world, systemRoot);
+}
+
+// A folder of the user's own on PATH (~/.local/bin, ~/bin) holds programs, not settings: only a
+// settings file the user put beside the program makes a portable copy of it.
+TEST_F(PortableCopyFolder, OnlyASettingsFileOfTheUsersBesideTheProgramMakesAPortableCopy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> make;
+        bool portable;
+    };
+    const std::string elsewhere = make("home/me/dotfiles") + "/RIMOK.INI";
+    faults::writeFileBytes(elsewhere, "[RIMOK]\r\n");
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, false},
+        {"a settings file", [](const std::string& file) { faults::writeFileBytes(file, "[RIMOK]\r\n"); }, true},
+        {"an empty file", [](const std::string& file) { faults::writeFileBytes(file, ""); }, true},
+        {"a link to a file", [&](const std::string& file) { fs::create_symlink(elsewhere, file); }, true},
+        {"a dangling link", [](const std::string& file) { fs::create_symlink(file + ".gone", file); }, false},
+        {"a folder", [](const std::string& file) { fs::create_directory(file); }, false},
+        {"a pipe", [](const std::string& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, false},
+    };
+    for (const char* where : {"home/me/.local/bin", "home/me/bin"}) {
+        for (const auto& [what, makeFile, portable] : cases) {
+            const std::string folder = make(std::string(where) + "/" + what);
+            makeFile(folder + "/RIMOK.INI");
+            EXPECT_EQ(settingsFor(folder, root.path()),
+                      portable ? folder + "/RIMOK.INI" : root.path() + "/home/me/.config/rimok/RIMOK.INI")
+                << where << ", " << what;
+        }
+    }
+    // A settings file in a system folder still makes no portable copy.
+    const std::string system = make("usr/local/bin");
+    faults::writeFileBytes(system + "/RIMOK.INI", "[RIMOK]\r\n");
+    EXPECT_EQ(settingsFor(system, root.path()), root.path() + "/home/me/.config/rimok/RIMOK.INI");
+}
+
 // Ownership and write permission, as root gives a folder away and as an ordinary user meets them.
 class PortableCopyFolderOwner : public PortableCopyFolder {
   protected:
@@ -124,6 +169,35 @@ TEST_F(PortableCopyFolderOwner, OnlyAFolderOwnedByTheUserAndWritableByThemIsOne)
     // And root, who can write anywhere, does not take a folder of another user's.
     EXPECT_FALSE(isPortableCopyFolder(theirs, root.path()));
     EXPECT_TRUE(isPortableCopyFolder(roots, root.path()));
+}
+
+// In a folder of their own, the settings file and the name it is reached by must be the user's too:
+// another user's file or link there makes no portable copy.
+TEST_F(PortableCopyFolderOwner, TheSettingsFileMustBeTheUsersOwn) {
+    const std::string theirs = make("home/nobody/rimok");
+    ASSERT_EQ(::chown(theirs.c_str(), nobody, nogroup), 0);
+    const std::string file = theirs + "/RIMOK.INI";
+    const std::string rootsFile = make("home/shared") + "/RIMOK.INI";
+    faults::writeFileBytes(rootsFile, "[RIMOK]\r\n");
+    const auto asNobody = [&] {
+        return faults::runAsUnprivileged([&] { return settingsFor(theirs, root.path()); });
+    };
+    const std::string config = root.path() + "/home/me/.config/rimok/RIMOK.INI";
+
+    faults::writeFileBytes(file, "[RIMOK]\r\n");  // root's
+    EXPECT_EQ(asNobody(), config) << "root's file in their folder";
+    ASSERT_EQ(::lchown(file.c_str(), nobody, nogroup), 0);
+    EXPECT_EQ(asNobody(), file) << "their own file";
+    EXPECT_EQ(settingsFor(theirs, root.path()), config) << "root runs a copy in another user's folder";
+
+    fs::remove(file);
+    fs::create_symlink(rootsFile, file);
+    ASSERT_EQ(::lchown(file.c_str(), nobody, nogroup), 0);
+    EXPECT_EQ(asNobody(), config) << "their link to root's file";
+    ASSERT_EQ(::chown(rootsFile.c_str(), nobody, nogroup), 0);
+    EXPECT_EQ(asNobody(), file) << "their link to their file";
+    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
+    EXPECT_EQ(asNobody(), config) << "root's link to their file";
 }
 
 TEST_F(PortableCopyFolderOwner, ASystemFolderOfTheUsersOwnIsStillNone) {
