@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/application.h"
 
+#include <QSettings>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -38,6 +39,14 @@ RimokApplication::RimokApplication(int& argc, char** argv) : QApplication(choose
     // The menu entry's name: a Wayland compositor and the task bars match the window to it.
     setDesktopFileName(QStringLiteral(RIMOK_APP_ID));
     InstallQtTranslations(*this);
+    // Qt's own dialogs keep their state (the open dialog's history and folders, the colour dialog's
+    // custom colours) in QtProject.conf in the config folder, a file every Qt program shares. RIMOK
+    // keeps nothing but its own settings file: Qt's settings are put under a folder that can never
+    // be made (a device is no folder, for root either), so they are neither read nor written.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope,
+                           QStringLiteral("/dev/null/rimok-keeps-no-qt-settings"));
+    }
 }
 
 bool RimokApplication::notify(QObject* receiver, QEvent* event) {
