@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "adapters/desktop/desktop.h"
+#include "adapters/monitors/session_monitors.h"
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_picture_reader.h"
 #include "adapters/qt/qt_screen.h"
 #include "core/ports/installer.h"
+#include "core/ports/screen.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
 #include "ui/holday_dlg.h"
@@ -18,20 +20,35 @@
 
 namespace rimok {
 
+namespace {
+
+// The strip's monitor as the display server reports it; Qt's primary screen only where no server
+// told us its monitors.
+std::unique_ptr<Screen> screenOfStripMonitor(const Monitors& monitors) {
+    if (const Monitor* strip = StripMonitor(monitors)) {
+        return std::make_unique<FixedScreen>(strip->width, strip->height, PixelsPerInchOf(*strip));
+    }
+    return std::make_unique<QtScreen>();
+}
+
+}  // namespace
+
 void PrepareWorld() {
     // Before any font is made: a font already resolved keeps the face it found.
     installFontSubstitutions();
 
     // These live as long as the program.
     static std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
-    static QtScreen screen;
+    static const Monitors monitors = monitorsOfThisSession();
+    static const std::unique_ptr<Screen> screen = screenOfStripMonitor(monitors);
     static const QtPictureReader pictureReader;
 
     World world = worldFromEnvironment();
     world.installer = installer.get();
-    world.screen = &screen;
+    world.monitors = monitors;
+    world.screen = screen.get();
     world.pictureReader = &pictureReader;
-    world.canvasFor = qtCanvasFactory(screen.pixelsPerInch());
+    world.canvasFor = qtCanvasFactory(screen->pixelsPerInch());
     StartProgram(std::move(world));
 }
 

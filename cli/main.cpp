@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "adapters/monitors/session_monitors.h"
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/platform_choice.h"
 #include "adapters/qt/qt_canvas.h"
@@ -74,8 +75,10 @@ struct LayoutLog {
 
 // The sizes the strip's layout starts from, measured in the drawing font (on a canvas of its own over
 // no picture, as the make's are gone), and the base picture's size before and after it was fitted to
-// the screen; then each day as drawn.
-void printLayout(const LayoutLog& log, const MakeSizes& sizes, const CanvasFactory& drawing) {
+// the screen; then each day as drawn; then the monitors the display server reported, the strip's
+// marked.
+void printLayout(const LayoutLog& log, const MakeSizes& sizes, const CanvasFactory& drawing,
+                 const Monitors& monitors, const Monitor* strip) {
     Picture nothing;
     const std::unique_ptr<Canvas> canvas = drawing(nothing);
     SetUpForStrip(*canvas);
@@ -87,24 +90,47 @@ void printLayout(const LayoutLog& log, const MakeSizes& sizes, const CanvasFacto
         std::cout << "day=" << day.text << " x=" << day.x << " y=" << day.y << " width=" << day.width
                   << " colour=" << toUtf8(ColorToString(day.colour)) << '\n';
     }
+    for (const Monitor& monitor : monitors) {
+        std::cout << "monitor=" << (monitor.name.empty() ? "-" : monitor.name) << " x=" << monitor.x
+                  << " y=" << monitor.y << " size=" << monitor.width << 'x' << monitor.height
+                  << " scale=" << monitor.scale << " primary=" << monitor.primary
+                  << " strip=" << (&monitor == strip) << '\n';
+    }
     std::cout.flush();
+}
+
+std::string monitorNames(const Monitors& monitors) {
+    std::string names;
+    for (const Monitor& monitor : monitors) {
+        names += (names.empty() ? "" : ", ") + (monitor.name.empty() ? std::string("-") : monitor.name);
+    }
+    return names.empty() ? "none (no display server told of any)" : names;
 }
 
 int render(const RenderOptions& options) {
     const bool hasDisplay =
         QGuiApplication::platformName() != QStringLiteral("offscreen") && QGuiApplication::primaryScreen();
-    std::unique_ptr<Screen> display;
-    if (hasDisplay) {
-        display = std::make_unique<QtScreen>();
+    // --screen is one screen of that size at the usual 96 pixels per inch, whatever is attached.
+    Monitors monitors;
+    if (!options.screen) {
+        monitors = monitorsOfThisSession();
     }
-    const int ppi = display ? display->pixelsPerInch() : kHeadlessPixelsPerInch;
+    const Monitor* strip = StripMonitor(monitors, options.monitor.value_or(""));
+    if (options.monitor && (!strip || strip->name != *options.monitor)) {
+        reportOnStderr("no monitor " + *options.monitor + " here; the monitors: " + monitorNames(monitors));
+        return 1;
+    }
     // Without a display there is no screen: the wallpaper is made at the base picture's own size.
     std::unique_ptr<Screen> screen;
     if (options.screen) {
-        screen = std::make_unique<FixedScreen>(options.screen->width, options.screen->height, ppi);
-    } else {
-        screen = std::move(display);
+        screen = std::make_unique<FixedScreen>(options.screen->width, options.screen->height,
+                                               kHeadlessPixelsPerInch);
+    } else if (strip) {
+        screen = std::make_unique<FixedScreen>(strip->width, strip->height, PixelsPerInchOf(*strip));
+    } else if (hasDisplay) {
+        screen = std::make_unique<QtScreen>();
     }
+    const int ppi = screen ? screen->pixelsPerInch() : kHeadlessPixelsPerInch;
 
     LayoutLog log;
     const CanvasFactory drawing = qtCanvasFactory(ppi);
@@ -116,6 +142,7 @@ int render(const RenderOptions& options) {
         world.iniOverride = *options.ini;
     }
     const QtPictureReader pictureReader;
+    world.monitors = monitors;
     world.screen = screen.get();
     world.pictureReader = &pictureReader;
     world.canvasFor = [&options, &log, &drawing](Picture& picture) {
@@ -144,7 +171,7 @@ int render(const RenderOptions& options) {
     MakeSizes sizes;
     const auto finish = [&] {
         if (log.canvasMade) {
-            printLayout(log, sizes, drawing);
+            printLayout(log, sizes, drawing, monitors, strip);
         }
     };
     SavedPicture saved;

@@ -16,8 +16,9 @@ namespace rimok {
 const char kRenderUsage[] =
     "usage: rimok-render [--ini FILE] [--base FILE] [--out FILE] [--date YYYY-MM-DD] [--screen "
     "WIDTHxHEIGHT]\n"
-    "                    [--print-layout] [--print-settings] [--print-holidays] [--install] [--help] "
-    "[--version]\n";
+    "                    [--monitor NAME] [--print-layout] [--print-settings] [--print-holidays] "
+    "[--install]\n"
+    "                    [--help] [--version]\n";
 
 const char kRenderHelp[] =
     "Makes the wallpaper picture that RIMOK's make button would make right after start, without a window.\n"
@@ -27,9 +28,11 @@ const char kRenderHelp[] =
     "  --base FILE            draw on FILE instead of the base picture of the settings\n"
     "  --out FILE.bmp         write the picture to FILE.bmp instead of RIMOK00.BMP beside the base picture\n"
     "  --date YYYY-MM-DD      draw the month of this date, marking it as today (default: today)\n"
-    "  --screen WIDTHxHEIGHT  place the day strip for a screen of this size (default: the primary\n"
-    "                         screen, or without a display the base picture's size)\n"
-    "  --print-layout         print the screen, the font's sizes and where each day is drawn\n"
+    "  --screen WIDTHxHEIGHT  place the day strip for a screen of this size at scale 1 (default: the\n"
+    "                         primary monitor, or without a display the base picture's size)\n"
+    "  --monitor NAME         place the day strip for the monitor of this connector (DP-1, HDMI-A-1)\n"
+    "  --print-layout         print the screen, the font's sizes, where each day is drawn and the\n"
+    "                         monitors\n"
     "  --print-settings       print the settings as read, then stop without drawing\n"
     "  --print-holidays       print the national holidays of the year of --date, one line per month,\n"
     "                         then stop without drawing\n"
@@ -145,6 +148,8 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
             options.date = parseDate(takeValue());
         } else if (name == "--screen") {
             options.screen = parseScreen(takeValue());
+        } else if (name == "--monitor") {
+            options.monitor = takeValue();
         } else if (name == "--print-layout") {
             flag(options.printLayout);
         } else if (name == "--print-settings") {
@@ -171,6 +176,12 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
     // The help and the version are answered whatever else the line holds.
     if (options.help || options.version) {
         return options;
+    }
+    if (options.monitor && options.screen) {
+        throw UsageError("--monitor and --screen each name the screen: give one");
+    }
+    if (options.monitor && options.monitor->empty()) {
+        throw UsageError("--monitor wants a connector's name");
     }
     if (options.out) {
         checkOutputName(*options.out);

@@ -22,6 +22,7 @@ struct RenderOptions {
     std::optional<std::string> out;   // where the picture goes, in place of RIMOK00.BMP beside the base
     std::optional<LocalDate> date;    // today, in place of the clock's date
     std::optional<ScreenSize> screen;
+    std::optional<std::string> monitor;  // the strip's monitor by its connector, in place of the primary
     bool printLayout = false;
     bool printSettings = false;
     bool printHolidays = false;

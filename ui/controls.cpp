@@ -2,9 +2,11 @@
 #include "ui/controls.h"
 
 #include <qdrawutil.h>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 namespace rimok {
@@ -127,6 +129,17 @@ void setFixedDialogFrame(QWidget* window, Qt::WindowType kind, const QSize& clie
     window->setFixedSize(clientSize);
 }
 
+namespace {
+
+// A fixed place counts from the primary monitor's top-left corner: on a desktop of several monitors
+// the desktop's 0,0 may lie on none of them, or on a side monitor.
+QPoint onPrimaryMonitor(const QPoint& place) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? place + screen->geometry().topLeft() : place;
+}
+
+}  // namespace
+
 FixedDialog::FixedDialog(const QString& title, const QPoint& place, const QSize& clientSize, QWidget* parent)
     : QDialog(parent), place_(place) {
     setWindowTitle(title);
@@ -135,14 +148,14 @@ FixedDialog::FixedDialog(const QString& title, const QPoint& place, const QSize&
     // The dialog's place is the whole window's, title bar and frame included. Moved before its window
     // exists, Qt asks the window manager to put the frame there; moved later, the first time, before
     // the frame is known, it would place the client area and leave the title bar above the place.
-    move(place_);
+    move(onPrimaryMonitor(place_));
 }
 
 void FixedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // At every later opening, back to its place (Qt knows the frame by then).
     if (placed_) {
-        move(place_);
+        move(onPrimaryMonitor(place_));
     }
     placed_ = true;
 }

@@ -14,6 +14,7 @@
 #include "core/ports/picture_reader.h"
 #include "core/ports/screen.h"
 #include "core/values/local_date.h"
+#include "core/values/monitor.h"
 
 namespace rimok {
 
@@ -24,8 +25,10 @@ struct World {
     std::string configHome;   // $XDG_CONFIG_HOME, else ~/.config
     Text shortDateForm = "yy/MM/dd";
     Text dateSeparator = "/";
-    // The screen the wallpaper is made for. Without one (no display) it is made at the base picture's
-    // own size, the strip placed for a screen of that size.
+    // The desktop's monitors, from the display server; empty without one.
+    Monitors monitors;
+    // The strip monitor's size and pixels per inch. Without one (no display) the wallpaper is made at
+    // the base picture's own size, the strip placed for a screen of that size.
     Screen* screen = nullptr;
     WallpaperInstaller* installer = nullptr;
     // Base pictures other than BMP; without one, only BMP is read.

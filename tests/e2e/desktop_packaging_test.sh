@@ -128,6 +128,8 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     for lib in libqt6widgets6 libglib2.0-0 libx11-6 libc6 fonts-ipafont-gothic; do
         case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
     done
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    case ", $recommends," in *", qt6-wayland,"*) ;; *) fail "Recommends lacks qt6-wayland: $recommends" ;; esac
     contents=$(dpkg-deb -c "$deb")
     grep -q '\./usr/lib/systemd/user/rimok.timer$' <<<"$contents" || fail "the package lacks the timer"
     for doc in copyright changelog.Debian.gz; do

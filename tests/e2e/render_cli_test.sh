@@ -105,6 +105,9 @@ picture.bmp
 --out x.png
 --out /tmp/bmp
 --out x.bmp.jpg
+--monitor
+--monitor=
+--monitor DP-1 --screen 640x480
 CASES
 
 # Files named on the command line that cannot be what they stand for: wrong usage, nothing made.

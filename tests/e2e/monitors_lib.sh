@@ -1,0 +1,115 @@
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# Display servers with several monitors, for the tests of monitors and scales. Source it after lib.sh
+# and e2e_begin; what it starts is ended by lib.sh's EXIT trap.
+#
+#   start_xorg_monitors MONITOR...   an Xorg of the dummy driver with one output per MONITOR, given as
+#                                    WxH+X+Y (a trailing * for the primary); exports DISPLAY. Needs root
+#   start_sway OUTPUT...             headless sway as a user of its own, one output per OUTPUT, given as
+#                                    WxH+X+Y@SCALE; sets SWAY_RUN, SWAY_SOCKET, SWAY_DISPLAY (XWayland)
+#   as_sway_user CMD...              CMD in sway's session, with WAYLAND_DISPLAY and nothing else of ours
+
+# An Xorg modeline of WIDTH x HEIGHT at 60 Hz: any timing the dummy driver accepts will do.
+dummy_modeline() {
+    local width=$1 height=$2
+    local htotal=$((width + 160)) vtotal=$((height + 30))
+    echo "$(awk "BEGIN { printf \"%.2f\", $htotal * $vtotal * 60 / 1000000 }") $width $((width + 48)) \
+$((width + 80)) $htotal $height $((height + 3)) $((height + 8)) $vtotal +hsync -vsync"
+}
+
+start_xorg_monitors() {
+    [ "$(id -u)" -eq 0 ] || fail "Xorg with the dummy driver needs root here"
+    [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] || fail "the dummy driver is not installed"
+    cat >"$E2E_WORK/xorg.conf" <<'CONF'
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 512000
+EndSection
+Section "Monitor"
+    Identifier "any"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "any"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 8192 4096
+    EndSubSection
+EndSection
+CONF
+    local fifo="$E2E_WORK/xorg-displayfd"
+    mkfifo "$fifo"
+    Xorg -displayfd 3 -noreset -nolisten tcp -config "$E2E_WORK/xorg.conf" -logfile "$E2E_WORK/xorg.log" \
+        3>"$fifo" >"$E2E_WORK/xorg.out" 2>&1 &
+    E2E_PIDS+=($!)
+    local number=""
+    read -r -t 20 number <"$fifo" || fail "Xorg did not start: $(tail -n 5 "$E2E_WORK/xorg.log")"
+    export DISPLAY=":$number"
+    local spec index=0 right=0 bottom=0 arguments=()
+    for spec in "$@"; do
+        local geometry=${spec%\*} size place width height x y
+        size=${geometry%%+*}
+        place=${geometry#*+}
+        width=${size%x*} height=${size#*x} x=${place%+*} y=${place#*+}
+        xrandr --newmode "rimok$index" $(dummy_modeline "$width" "$height")
+        xrandr --addmode "DUMMY$index" "rimok$index"
+        arguments+=(--output "DUMMY$index" --mode "rimok$index" --pos "${x}x${y}")
+        [ "$spec" = "$geometry" ] || arguments+=(--primary)
+        right=$((x + width > right ? x + width : right))
+        bottom=$((y + height > bottom ? y + height : bottom))
+        index=$((index + 1))
+    done
+    xrandr --fb "${right}x${bottom}" "${arguments[@]}"
+}
+
+start_sway() {
+    if [ "$(id -u)" -eq 0 ]; then
+        # sway refuses to run as root.
+        SWAY_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        SWAY_USER=nobody
+    else
+        SWAY_AS=()
+        SWAY_USER=$(id -un)
+    fi
+    SWAY_RUN="$E2E_WORK/sway-run"
+    SWAY_HOME="$E2E_WORK/sway-home"
+    mkdir -p "$SWAY_RUN" "$SWAY_HOME"
+    chmod 755 "$E2E_WORK"
+    chmod 700 "$SWAY_RUN"
+    chown "$SWAY_USER" "$SWAY_RUN" "$SWAY_HOME"
+    local spec index=1
+    : >"$E2E_WORK/sway.conf"
+    for spec in "$@"; do
+        local geometry=${spec%@*} scale=${spec#*@}
+        local size=${geometry%%+*} place=${geometry#*+}
+        echo "output HEADLESS-$index mode $size scale $scale pos ${place%+*} ${place#*+}" >>"$E2E_WORK/sway.conf"
+        index=$((index + 1))
+    done
+    chmod 644 "$E2E_WORK/sway.conf"
+    (cd "$SWAY_HOME" && exec "${SWAY_AS[@]}" env -i PATH="$PATH" HOME="$SWAY_HOME" XDG_RUNTIME_DIR="$SWAY_RUN" \
+        WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$# WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$E2E_WORK/sway.conf" >"$E2E_WORK/sway.log" 2>&1) &
+    E2E_PIDS+=($!)
+    local _
+    SWAY_SOCKET=""
+    for _ in $(seq 200); do
+        SWAY_SOCKET=$(ls "$SWAY_RUN"/sway-ipc.*.sock 2>/dev/null | head -n1 || true)
+        [ -n "$SWAY_SOCKET" ] && [ -S "$SWAY_RUN/wayland-1" ] && break
+        sleep 0.05
+    done
+    [ -n "$SWAY_SOCKET" ] || fail "sway did not start: $(tail -n 5 "$E2E_WORK/sway.log")"
+    # XWayland's display, as sway hands it to the programs it starts.
+    as_sway_user swaymsg -s "$SWAY_SOCKET" exec "echo \$DISPLAY >$SWAY_HOME/display" >/dev/null
+    for _ in $(seq 100); do [ -s "$SWAY_HOME/display" ] && break; sleep 0.05; done
+    SWAY_DISPLAY=$(cat "$SWAY_HOME/display" 2>/dev/null || true)
+}
+
+as_sway_user() {
+    "${SWAY_AS[@]}" env -i PATH="$PATH" HOME="$SWAY_HOME" XDG_RUNTIME_DIR="$SWAY_RUN" WAYLAND_DISPLAY=wayland-1 \
+        LANG=C.UTF-8 "$@"
+}
