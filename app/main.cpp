@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QWidget>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "adapters/desktop/desktop.h"
 #include "app/activation.h"
@@ -12,6 +14,7 @@
 #include "app/qt_notes.h"
 #include "app/single_instance.h"
 #include "app/windows.h"
+#include "base/diagnostics.h"
 #include "core/state/world.h"
 #include "ui/application.h"
 #include "ui/main_form.h"
@@ -19,7 +22,7 @@
 namespace {
 
 void warn(const QString& text) {
-    std::fprintf(stderr, "rimok: %s\n", text.toLocal8Bit().constData());
+    rimok::NoteOnStderr(text.toLocal8Bit().toStdString());
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
     if (const InformationRequest request = informationRequest(argc > 1 ? argv[1] : "");
         request != InformationRequest::None) {
         if (!printInformation(request)) {
-            std::perror("rimok: cannot write to standard output");
+            NoteOnStderr(std::string("cannot write to standard output: ") + std::strerror(errno));
             return 1;
         }
         return 0;
@@ -40,8 +43,7 @@ int main(int argc, char** argv) {
     // With no display at all there is no window to show and no copy to hand over to.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fputs("rimok: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set\n",
-                   stderr);
+        NoteOnStderr("no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
 

@@ -3,8 +3,10 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "base/diagnostics.h"
 
 namespace rimok {
 
@@ -25,10 +27,8 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
         // Qt's own text for it advises reinstalling, which would not help; its warnings just before
         // say which display failed.
         const bool noPlatform = message.contains(QLatin1String("no Qt platform plugin could be initialized"));
-        std::fprintf(
-            stderr, "rimok: %s\n",
-            noPlatform ? "cannot open the display to show the window on" : message.toLocal8Bit().constData());
-        std::fflush(stderr);
+        NoteOnStderr(noPlatform ? std::string("cannot open the display to show the window on")
+                                : message.toLocal8Bit().toStdString());
         std::_Exit(1);
     }
     if (!isStartUpNote(type, message)) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/atomic_save.h"
+#include "base/folders.h"
 #include "base/regular_file.h"
 
 namespace rimok {
@@ -225,13 +226,6 @@ class LineScanner {
     bool failed_ = false;
     bool atEnd_ = false;
 };
-
-// mkdir -p for the folders above `path`; a folder that cannot be made shows up when the file is created.
-void makeFoldersAbove(const std::string& path) {
-    for (auto slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0700);
-    }
-}
 
 // Follows which lines belong to the first block of the wanted section; a later block of the same name
 // is left as any other section would be.
@@ -470,7 +464,10 @@ Outcome writeOnce(const std::string& path, std::string_view section, std::span<c
             why = errno == EINVAL ? "no regular file" : std::strerror(errno);
             return Outcome::Failed;
         }
-        makeFoldersAbove(path);
+        // A folder that cannot be made shows up when the file is created, with its reason.
+        if (const std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+            makeFolders(path.substr(0, slash));
+        }
     } else if (::fstat(old.get(), &before) != 0) {
         why = std::strerror(errno);
         return Outcome::Failed;

@@ -8,20 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "base/file_descriptor.h"
+
 namespace rimok {
-
-// An open file descriptor, closed at the end of the scope; -1 holds none.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Opens `path` (UTF-8 on disk) for reading when it is a regular file, and fills `status` when given.
 // O_NONBLOCK keeps a FIFO in the file's place from hanging the program; anything but a regular file is

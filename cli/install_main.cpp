@@ -9,25 +9,26 @@
 #include <string>
 
 #include "adapters/desktop/desktop.h"
+#include "base/diagnostics.h"
 #include "base/error.h"
 #include "base/messages.h"
-#include "cli/diagnostics.h"
 #include "core/maker/install_wallpaper.h"
 #include "core/state/world.h"
 
 int main(int argc, char** argv) {
     using namespace rimok;
+    // Its messages are rimok-render's, whose work it finishes.
+    setDiagnosticsName("rimok-render");
     if (argc != 3) {
-        reportOnStderr("usage: rimok-install-wallpaper PATH SHOWN-PATH");
+        NoteOnStderr("usage: rimok-install-wallpaper PATH SHOWN-PATH");
         return 2;
     }
     const std::string shownPath = argv[2];
     const std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
     const InstallResult result = installer->installWallpaper(argv[1]);
     if (!result.applied()) {
-        reportOnStderr("the picture is saved as " + shownPath +
-                       ", but cannot be installed: " + result.reason);
-        reportOnStderr(formatMessage(msg::kCannotInstall, shownPath) + "。");
+        NoteOnStderr("the picture is saved as " + shownPath + ", but cannot be installed: " + result.reason);
+        NoteOnStderr(formatMessage(msg::kCannotInstall, shownPath) + "。");
         return 1;
     }
     return 0;

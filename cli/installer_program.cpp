@@ -9,9 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/diagnostics.h"
 #include "base/error.h"
 #include "base/messages.h"
-#include "cli/diagnostics.h"
 
 namespace rimok {
 
@@ -114,14 +114,14 @@ void execInstaller(const std::string& path, const std::string& shownPath) {
     const InstallerProgram program = installerProgram();
     const std::string cannot = "the picture is saved as " + shownPath + ", but cannot be installed: ";
     if (program.path.empty()) {
-        reportOnStderr(cannot + program.refusal);
+        NoteOnStderr(cannot + program.refusal);
         fail(msg::kCannotInstall, shownPath);
     }
     const std::string absolute = std::filesystem::absolute(path).string();
     char* const argv[] = {const_cast<char*>(program.path.c_str()), const_cast<char*>(absolute.c_str()),
                           const_cast<char*>(shownPath.c_str()), nullptr};
     ::execv(program.path.c_str(), argv);
-    reportOnStderr(cannot + "cannot run " + program.path + ": " + std::strerror(errno));
+    NoteOnStderr(cannot + "cannot run " + program.path + ": " + std::strerror(errno));
     fail(msg::kCannotInstall, shownPath);
 }
 

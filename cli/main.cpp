@@ -21,10 +21,10 @@
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_picture_reader.h"
 #include "adapters/qt/qt_screen.h"
+#include "base/diagnostics.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/trace.h"
-#include "cli/diagnostics.h"
 #include "cli/installer_program.h"
 #include "cli/render_options.h"
 #include "cli/settings_dump.h"
@@ -63,7 +63,7 @@ void choosePlatform() {
 // bare machine, say) would get in the way of scripts that read it.
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        reportOnStderr(message.toStdString());
+        NoteOnStderr(message.toStdString());
     }
 }
 
@@ -117,7 +117,7 @@ int render(const RenderOptions& options) {
     }
     const Monitor* strip = StripMonitor(monitors, options.monitor.value_or(""));
     if (options.monitor && (!strip || strip->name != *options.monitor)) {
-        reportOnStderr("no monitor " + *options.monitor + " here; the monitors: " + monitorNames(monitors));
+        NoteOnStderr("no monitor " + *options.monitor + " here; the monitors: " + monitorNames(monitors));
         return 1;
     }
     // Without a display there is no screen: the wallpaper is made at the base picture's own size.
@@ -196,13 +196,14 @@ int render(const RenderOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace rimok;
+    setDiagnosticsName("rimok-render");
     traceStage("main");
     RenderOptions options;
     try {
         options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        reportOnStderr(e.what());
-        reportOnStderr(kRenderUsage);
+        NoteOnStderr(e.what());
+        NoteOnStderr(kRenderUsage);
         return 2;
     }
     if (options.help) {
@@ -230,11 +231,11 @@ int main(int argc, char** argv) {
         status = render(options);
     } catch (const std::exception& e) {
         if (const std::string_view reason = reasonOf(e); !reason.empty()) {
-            reportOnStderr(reason);
+            NoteOnStderr(reason);
         }
-        reportOnStderr(messageOf(e) + "。");
+        NoteOnStderr(messageOf(e) + "。");
     } catch (...) {
-        reportOnStderr("unknown error。");
+        NoteOnStderr("unknown error。");
     }
     // The picture is saved and synced, and what was printed goes out now; freeing the fonts, the
     // picture and the application would only cost time at the end of every run.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "adapters/qt/platform_choice.h"
+#include "base/diagnostics.h"
 #include "base/error.h"
 #include "ui/message_box.h"
 #include "ui/qt_translations.h"
@@ -25,11 +26,6 @@ int& choosePlatform(int& argc) {
     return argc;
 }
 
-// The same text on stderr, for whoever started the program from a terminal or a script (an
-// unattended run at login leaves no one to read the box).
-void reportOnStderr(std::string_view message) {
-    std::fprintf(stderr, "rimok: %.*s\n", static_cast<int>(message.size()), message.data());
-}
 
 }  // namespace
 
@@ -62,13 +58,13 @@ void ReportCurrentException() {
         // The developer's reason goes to stderr only, before the message: the box says what the user
         // can act on.
         if (const std::string_view reason = reasonOf(e); !reason.empty()) {
-            reportOnStderr(reason);
+            NoteOnStderr(reason);
         }
         const std::string message = messageOf(e);
-        reportOnStderr(message);
+        NoteOnStderr(message);
         ShowErrorBox(QString::fromStdString(message));
     } catch (...) {
-        reportOnStderr("unknown error");
+        NoteOnStderr("unknown error");
         ShowErrorBox(QStringLiteral("unknown error"));
     }
 }

@@ -20,10 +20,10 @@
 #include <QTimer>
 #include <array>
 #include <cstdlib>
-#include <iostream>
 
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
+#include "base/diagnostics.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "core/maker/install_wallpaper.h"
@@ -136,7 +136,7 @@ void reinstallExistingWallpaper() {
             InstallAndReport(path, NoteOnStderr);
         }
     } catch (const std::exception& e) {
-        std::cerr << "rimok: " << e.what() << '\n';
+        NoteOnStderr(e.what());
     }
 }
 

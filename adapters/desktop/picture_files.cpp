@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/atomic_save.h"
+#include "base/folders.h"
 #include "base/regular_file.h"
 
 namespace rimok {
@@ -25,19 +26,6 @@ namespace {
 std::string env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-// Makes each missing folder of `folder` with mode 0700.
-bool makeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
 }
 
 std::variant<std::string, FileError> copyInto(const std::string& picture, const std::string& target) {

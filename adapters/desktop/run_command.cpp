@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/file_descriptor.h"
+
 extern char** environ;
 
 namespace rimok {
@@ -29,35 +31,15 @@ std::vector<char*> argvFor(const std::vector<std::string>& argv) {
     return out;
 }
 
-class Fd {
-  public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int* out() { return &fd_; }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
-
 struct Pipe {
-    Fd read, write;
+    FileDescriptor read, write;
     bool open() {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             return false;
         }
-        *read.out() = fds[0];
-        *write.out() = fds[1];
+        read.reset(fds[0]);
+        write.reset(fds[1]);
         return true;
     }
 };

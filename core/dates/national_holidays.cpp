@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/dates/calendar.h"
+
 namespace rimok {
 
 namespace {
@@ -78,33 +80,8 @@ constexpr bool before(const Date& a, const Date& b) {
     return a.day < b.day;
 }
 
-constexpr bool isLeap(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-constexpr int daysIn(int year, int month) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
-}
-
-// Days since 1970-01-01 in the proleptic Gregorian calendar, for any int year.
-constexpr std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-// 0 is Sunday.
-constexpr int weekday(int year, int month, int day) {
-    const std::int64_t days = daysFromCivil(year, month, day);
-    return static_cast<int>(((days % 7) + 11) % 7);
-}
-
 constexpr int nthMonday(int year, int month, int n) {
-    const int firstWeekday = weekday(year, month, 1);
+    const int firstWeekday = calendar::weekday(year, month, 1);
     return 1 + (8 - firstWeekday) % 7 + 7 * (n - 1);
 }
 
@@ -162,7 +139,7 @@ struct Day {
 };
 
 Day nextDay(int year, Day d) {
-    if (d.day < daysIn(year, d.month)) {
+    if (d.day < calendar::daysInMonth(year, d.month)) {
         return {d.month, d.day + 1};
     }
     return {d.month + 1, 1};
@@ -172,7 +149,7 @@ Day previousDay(int year, Day d) {
     if (d.day > 1) {
         return {d.month, d.day - 1};
     }
-    return {d.month - 1, daysIn(year, d.month - 1)};
+    return {d.month - 1, calendar::daysInMonth(year, d.month - 1)};
 }
 
 }  // namespace
@@ -187,8 +164,8 @@ std::array<std::vector<int>, 13> NationalHolidaysOfYear(int year) {
 
     // No holiday of the law falls on 31 December, so a substitute always stays within the year.
     for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= daysIn(year, month); ++day) {
-            if (!law.has(month, day) || weekday(year, month, day) != 0 ||
+        for (int day = 1; day <= calendar::daysInMonth(year, month); ++day) {
+            if (!law.has(month, day) || calendar::weekday(year, month, day) != 0 ||
                 before({year, month, day}, kSubstituteStart)) {
                 continue;
             }
@@ -204,12 +181,12 @@ std::array<std::vector<int>, 13> NationalHolidaysOfYear(int year) {
 
     // Neither 1 January nor 31 December lies between two holidays.
     for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= daysIn(year, month); ++day) {
+        for (int day = 1; day <= calendar::daysInMonth(year, month); ++day) {
             if ((month == 1 && day == 1) || (month == 12 && day == 31) || off.has(month, day) ||
                 before({year, month, day}, kCitizensHolidayStart)) {
                 continue;
             }
-            if (year < kNextFreeDayYear && weekday(year, month, day) == 0) {
+            if (year < kNextFreeDayYear && calendar::weekday(year, month, day) == 0) {
                 continue;
             }
             const Day previous = previousDay(year, {month, day});
@@ -221,7 +198,7 @@ std::array<std::vector<int>, 13> NationalHolidaysOfYear(int year) {
     }
 
     for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= daysIn(year, month); ++day) {
+        for (int day = 1; day <= calendar::daysInMonth(year, month); ++day) {
             if (off.has(month, day)) {
                 months[month].push_back(day);
             }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/maker/install_wallpaper.h"
 
-#include <iostream>
-
 #include "core/ports/installer.h"
 #include "core/state/world.h"
 
@@ -18,10 +16,6 @@ bool InstallAndReport(const std::string& path, const std::function<void(const st
         note(result.reason);
     }
     return result.applied();
-}
-
-void NoteOnStderr(const std::string& reason) {
-    std::cerr << "rimok: " << reason << '\n';
 }
 
 }  // namespace rimok

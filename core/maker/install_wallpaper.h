@@ -12,7 +12,4 @@ namespace rimok {
 // when to tell the user (msg::kCannotInstall).
 bool InstallAndReport(const std::string& path, const std::function<void(const std::string& reason)>& note);
 
-// The program's own note on stderr: "rimok: " and the reason.
-void NoteOnStderr(const std::string& reason);
-
 }  // namespace rimok

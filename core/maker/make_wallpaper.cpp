@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/bmp.h"
+#include "base/diagnostics.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
