@@ -10,4 +10,8 @@ PictureSize ScreenSizeFor(const Screen* screen, PictureSize base) {
     return {screen->width(), screen->height()};
 }
 
+int PixelsPerInchFor(const Screen* screen) {
+    return screen ? screen->pixelsPerInch() : 96;
+}
+
 }  // namespace rimok

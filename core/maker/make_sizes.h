@@ -19,4 +19,7 @@ struct MakeSizes {
 // wallpaper is then made for a screen of the base picture's size.
 PictureSize ScreenSizeFor(const Screen* screen, PictureSize base);
 
+// The pixels per inch the strip is placed at: the screen's; 96 without one.
+int PixelsPerInchFor(const Screen* screen);
+
 }  // namespace rimok

@@ -172,7 +172,7 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
     sizes.made = SizeOf(picture);
     {
         const std::unique_ptr<Canvas> canvas = CanvasForStrip(base.kind, picture);
-        DrawStrip(*canvas, sizes.screen);
+        DrawStrip(*canvas, sizes.screen, PixelsPerInchFor(TheWorld().screen));
     }
     // The path beside the base picture is made only now, so that a failure to load or draw is the one
     // reported when both would fail.

@@ -81,14 +81,14 @@ std::vector<DrawnText> layOutStrip(PictureSize screen) {
     Picture nothing;
     std::vector<DrawnText> cells;
     LayoutRecorder recorder(PreparedCanvas(nothing), cells);
-    DrawStrip(recorder, screen);
+    DrawStrip(recorder, screen, PixelsPerInchFor(TheWorld().screen));
     return cells;
 }
 
 // The strip drawn on the patch; the canvas goes before the patch is read again.
 void drawOnPatch(Picture& patch, PictureSize screen) {
     const std::unique_ptr<Canvas> canvas = PreparedCanvas(patch);
-    DrawStrip(*canvas, screen);
+    DrawStrip(*canvas, screen, PixelsPerInchFor(TheWorld().screen));
 }
 
 // The cells grown by the margin on every side, within the picture.

@@ -26,6 +26,14 @@ std::int16_t textHeight(Canvas& canvas, const Text& text) {
     return wrap(canvas.textHeight(text));
 }
 
+// A distance or spacing of the settings on a monitor of `pixelsPerInch`: value x ppi / 96, rounded
+// half away from zero as font sizes are, so 96 leaves every value as it is.
+std::int16_t scaled(std::int16_t value, int pixelsPerInch) {
+    const long long product = static_cast<long long>(value) * pixelsPerInch;
+    const long long rounded = (product < 0 ? product - 48 : product + 48) / 96;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(rounded)));
+}
+
 std::int16_t daysOfThisMonth() {
     const std::int16_t year = todayNumber(TodayField::Year);
     const std::int16_t month = todayNumber(TodayField::Month);
@@ -34,23 +42,24 @@ std::int16_t daysOfThisMonth() {
 
 }  // namespace
 
-void DrawVertical(Canvas& canvas, PictureSize screen) {
+void DrawVertical(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
     const std::int16_t halfWidth = textWidth(canvas, "29") / 2;
     const std::int16_t halfHeight = textHeight(canvas, "9") / 2;
+    const std::int16_t xSpace = scaled(Settings.XSpace, pixelsPerInch);
     // A hand-edited PrntPos can pick this routine by its low byte and still be neither edge; then
     // there is no column to place, and none is drawn.
     std::optional<std::int16_t> column;
     if (Settings.PrntPos == ppLeft) {
-        column = Settings.XSpace;
+        column = xSpace;
     } else if (Settings.PrntPos == ppRight) {
-        column = wrap(wrap(screen.width - halfWidth) - Settings.XSpace);
+        column = wrap(wrap(screen.width - halfWidth) - xSpace);
     }
     if (!column) {
         return;
     }
     const std::int16_t x = *column;
-    const std::int16_t top = Settings.YSpace;
-    const std::int16_t step = wrap(halfHeight + Settings.DayClar);
+    const std::int16_t top = scaled(Settings.YSpace, pixelsPerInch);
+    const std::int16_t step = wrap(halfHeight + scaled(Settings.DayClar, pixelsPerInch));
     const std::int16_t days = daysOfThisMonth();
     for (std::int16_t day = 1; day <= days; ++day) {
         SetDayColor(canvas, day);
@@ -60,13 +69,15 @@ void DrawVertical(Canvas& canvas, PictureSize screen) {
     }
 }
 
-void DrawHorizontal(Canvas& canvas, PictureSize screen) {
-    std::int16_t x = Settings.XSpace;
+void DrawHorizontal(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
+    std::int16_t x = scaled(Settings.XSpace, pixelsPerInch);
+    const std::int16_t ySpace = scaled(Settings.YSpace, pixelsPerInch);
+    const std::int16_t spacing = scaled(Settings.DayClar, pixelsPerInch);
     std::optional<std::int16_t> row;
     if (Settings.PrntPos == ppTop) {
-        row = Settings.YSpace;
+        row = ySpace;
     } else if (Settings.PrntPos == ppBottom) {
-        row = wrap(wrap(screen.height - textHeight(canvas, "9")) - Settings.YSpace);
+        row = wrap(wrap(screen.height - textHeight(canvas, "9")) - ySpace);
     }
     if (!row) {
         return;
@@ -77,17 +88,17 @@ void DrawHorizontal(Canvas& canvas, PictureSize screen) {
         SetDayColor(canvas, day);
         const Text number = IntToStr(day);
         canvas.textOut(x, y, number);
-        x = wrap(wrap(x + textWidth(canvas, number)) + Settings.DayClar);
+        x = wrap(wrap(x + textWidth(canvas, number)) + spacing);
     }
 }
 
-void DrawStrip(Canvas& canvas, PictureSize screen) {
+void DrawStrip(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
     const int low = Settings.PrntPos & 0xFF;
     if (low == ppLeft || low == ppRight) {
-        DrawVertical(canvas, screen);
+        DrawVertical(canvas, screen, pixelsPerInch);
     }
     if (low == ppTop || low == ppBottom) {
-        DrawHorizontal(canvas, screen);
+        DrawHorizontal(canvas, screen, pixelsPerInch);
     }
 }
 

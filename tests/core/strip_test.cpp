@@ -27,6 +27,7 @@ struct PlaceCase {
     std::int16_t day;
     int x;
     int y;
+    int pixelsPerInch = 96;
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* os) {
@@ -43,6 +44,7 @@ TEST_P(StripPlaceTest, DrawsTheDayThere) {
     Settings.YSpace = c.ySpace;
     Settings.DayClar = c.dayClar;
     started.canvas.widthOf29 = c.widthOf29;
+    started.pixelsPerInch = c.pixelsPerInch;
     started.drawStrip();
     ASSERT_EQ(started.canvas.drawn.size(), 31u);
     const auto& drawn = started.canvas.drawn[static_cast<std::size_t>(c.day - 1)];
@@ -104,6 +106,25 @@ INSTANTIATE_TEST_SUITE_P(SixteenBitWrap, StripPlaceTest,
                              PlaceCase{"row x wraps", ppTop, 32760, 50, 0, 16, 2, -32768, 50},
                              // 20 + 2 x (8 + 20000) = 40036 is -25500.
                              PlaceCase{"row x wraps", ppTop, 20, 50, 20000, 16, 3, -25500, 50}));
+
+// On a denser monitor the distances and the spacing grow as the font does (the font itself is the
+// canvas's, here the same 19 high): ppi / 96 times, rounded half away from zero.
+INSTANTIATE_TEST_SUITE_P(Scaled, StripPlaceTest,
+                         ::testing::Values(
+                             // At 200 %: x = 640 - 8 - 40, from 100 down in steps of 9 + 20.
+                             PlaceCase{"right at 192", ppRight, 20, 50, 10, 16, 1, 592, 100, 192},
+                             PlaceCase{"right at 192", ppRight, 20, 50, 10, 16, 2, 592, 129, 192},
+                             PlaceCase{"right at 192", ppRight, 20, 50, 10, 16, 10, 584, 361, 192},
+                             PlaceCase{"left at 192", ppLeft, 20, 50, 10, 16, 1, 40, 100, 192},
+                             // y = 480 - 19 - 100; each number 20 after the one before.
+                             PlaceCase{"bottom at 192", ppBottom, 20, 50, 10, 16, 2, 68, 361, 192},
+                             PlaceCase{"top at 192", ppTop, 20, 50, 10, 16, 1, 40, 100, 192},
+                             // At 150 %: 30, 75 and 15; a spacing of 1 is 1.5, rounded to 2.
+                             PlaceCase{"right at 144", ppRight, 20, 50, 10, 16, 2, 602, 99, 144},
+                             PlaceCase{"half rounds up", ppRight, 20, 50, 1, 16, 2, 602, 86, 144},
+                             PlaceCase{"half rounds away from zero", ppLeft, -1, 50, 10, 16, 1, -2, 75, 144},
+                             // 2 x 20000 = 40000 is -25536: scaled, then kept to 16 bits.
+                             PlaceCase{"scaled wraps", ppTop, 20, 20000, 10, 16, 1, 40, -25536, 192}));
 
 TEST(Strip, EachDayInItsColourInOrder) {
     for (const std::int16_t pos : {ppLeft, ppRight, ppTop, ppBottom}) {

@@ -59,9 +59,10 @@ class ProgramStartedOn {
     ProgramStartedOn(const ProgramStartedOn&) = delete;
     ProgramStartedOn& operator=(const ProgramStartedOn&) = delete;
 
-    void drawStrip() { DrawStrip(canvas, screen); }
+    void drawStrip() { DrawStrip(canvas, screen, pixelsPerInch); }
 
     PictureSize screen{640, 480};
+    int pixelsPerInch = 96;
     RecordingCanvas canvas;
 };
 

@@ -56,6 +56,26 @@ expect "$(header | cut -d' ' -f1)" screen=1920x1080 "--screen: the screen"
 expect "$(font_height)" "$height96" "--screen: the font at 96 pixels per inch"
 expect "$(monitors)" "" "--screen: no monitors"
 
+# --- X11 at 200 %: what a 1080p monitor at 100 % shows, twice as large ------------------------------
+"$RENDER" --ini "$E2E_WORK/RIMOK.INI" --base "$BASE" --out "$E2E_WORK/out.bmp" --date 2026-12-21 --print-layout \
+    --screen 1920x1080 >"$E2E_WORK/layout-1080p" 2>&1 || fail "1080p: $(cat "$E2E_WORK/layout-1080p")"
+rm -f "$E2E_WORK/displayfd"  # start_xvfb's, for a second server
+start_xvfb 3840x2160x24
+echo 'Xft.dpi: 192' | xrdb -nocpp -merge
+layout DISPLAY="$DISPLAY"
+expect "$(header | cut -d' ' -f1)" screen=3840x2160 "Xft.dpi 192: the screen"
+# Each day's cell at twice its place, within the rounding of the font's own metrics.
+paste -d' ' <(grep '^day=' "$E2E_WORK/layout-1080p") <(grep '^day=' "$E2E_WORK/layout") |
+    sed 's/[a-z]*=//g' | while read -r day x1 y1 _ _ day2 x2 y2 _ _; do
+        [ "$day" = "$day2" ] || fail "Xft.dpi 192: day $day2 beside day $day"
+        [ $((x2 - 2 * x1)) -ge -4 ] && [ $((x2 - 2 * x1)) -le 4 ] && [ $((y2 - 2 * y1)) -ge -4 ] &&
+            [ $((y2 - 2 * y1)) -le 4 ] || fail "Xft.dpi 192: day $day at $x2,$y2, at 100 % at $x1,$y1"
+    done
+[ "$(grep -c '^day=' "$E2E_WORK/layout")" = 31 ] || fail "Xft.dpi 192: not 31 days"
+# The step down the column is never shorter than the font's cell, as it is at 100 %.
+read -r y1 y2 <<<"$(grep -E '^day=(1|2) ' "$E2E_WORK/layout" | sed 's/.* y=\([0-9]*\) .*/\1/' | tr '\n' ' ')"
+[ $((y2 - y1)) -ge "$(font_height)" ] || fail "Xft.dpi 192: a step of $((y2 - y1)) for a cell of $(font_height)"
+
 # --- X11: three RandR monitors, the primary not at 0,0 ---------------------------------------------
 start_xorg_monitors 1920x1080+0+360 '2560x1440+1920+0*' 1280x1024+4480+416
 layout DISPLAY="$DISPLAY"
