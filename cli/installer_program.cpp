@@ -27,9 +27,11 @@ std::string octal(mode_t mode) {
 
 // Why someone other than root or us could change `path` (described by `status`), or empty. A sticky
 // folder (`stickyWillDo`) may be writable by others, as only an entry's owner may replace it there.
-std::string changeableByOthers(const std::filesystem::path& path, const struct stat& status, bool stickyWillDo) {
+std::string changeableByOthers(const std::filesystem::path& path, const struct stat& status,
+                               bool stickyWillDo) {
     if (status.st_uid != 0 && status.st_uid != ::geteuid()) {
-        return path.string() + " is owned by user " + std::to_string(status.st_uid) + ", neither root nor you";
+        return path.string() + " is owned by user " + std::to_string(status.st_uid) +
+               ", neither root nor you";
     }
     // A link's own mode is always 0777 and means nothing; its text can never change.
     const bool writable = !S_ISLNK(status.st_mode) && (status.st_mode & (S_IWGRP | S_IWOTH));
@@ -102,8 +104,9 @@ InstallerProgram installerProgram() {
         }
         const std::filesystem::path real = std::filesystem::canonical(candidate, error);
         if (error || ::access(real.c_str(), X_OK) != 0) {
-            return {{}, "cannot run " + candidate.string() + ": " +
-                            (error ? error.message() : std::string(std::strerror(errno)))};
+            return {{},
+                    "cannot run " + candidate.string() + ": " +
+                        (error ? error.message() : std::string(std::strerror(errno)))};
         }
         return {real.string(), {}};
     }

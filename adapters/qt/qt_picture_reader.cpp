@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "adapters/qt/qt_picture_reader.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -14,8 +15,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "adapters/qt/jpeg_scans.h"
+#include "adapters/qt/png_text_chunks.h"
+#include "adapters/qt/webp_first_frame.h"
 #include "base/bmp.h"
 #include "base/error.h"
 #include "base/messages.h"
@@ -152,39 +157,79 @@ class WatchedFile : public QIODevice {
     bool askedPastEnd_ = false;
 };
 
+// Gives the memory of the whole pages in [begin, end) back to the system. Only for bytes that are
+// never read again: they would read as zeros.
+void releasePages(const uchar* begin, const uchar* end) {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (to > from) {
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+}
+
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// Where a decoded picture goes: on a canvas of its own size at 0, 0, or at its place on the larger
+// canvas of an animation, the rest of which is transparent.
+struct Placement {
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    int left = 0;
+    int top = 0;
+};
+
 // The picture as opaque 0xFFRRGGBB words: premultiplied by alpha is the picture composited over black.
-Picture opaquePixels(QImage image) {
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+// Row by row, and the decoded rows given back as they are used, so that the decoded picture and ours
+// are not both held whole: at the largest size allowed that would be 2 GB and more.
+Picture opaquePixels(QImage image, const Placement& place) {
     Picture picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    picture.width = place.canvasWidth;
+    picture.height = place.canvasHeight;
+    // Reserved, not resized: a page of ours is only taken when a row is written into it.
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) *
+                           static_cast<std::size_t>(picture.height));
+    const auto appendBlack = [&picture](int count) {
+        picture.pixels.insert(picture.pixels.end(), static_cast<std::size_t>(count), kBlack);
+    };
+    const bool ownsPixels = image.isDetached();
+    const uchar* released = image.constBits();
+    constexpr int kRowsPerRelease = 64;
     for (int y = 0; y < picture.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::uint32_t* out =
-            &picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width)];
-        for (int x = 0; x < picture.width; ++x) {
-            out[x] = row[x] | 0xFF000000u;
+        const int row = y - place.top;
+        if (row < 0 || row >= image.height()) {
+            appendBlack(picture.width);
+            continue;
+        }
+        appendBlack(place.left);
+        // A view of one row, converted on its own.
+        QImage view(image.constScanLine(row), image.width(), 1, image.bytesPerLine(), image.format());
+        view.setColorTable(image.colorTable());
+        const QImage converted = view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const auto* words = reinterpret_cast<const std::uint32_t*>(converted.constScanLine(0));
+        std::transform(words, words + image.width(), std::back_inserter(picture.pixels),
+                       [](std::uint32_t word) { return word | kBlack; });
+        appendBlack(picture.width - place.left - image.width());
+        if (ownsPixels && (row % kRowsPerRelease == kRowsPerRelease - 1 || row == image.height() - 1)) {
+            const uchar* used = image.constScanLine(row) + image.bytesPerLine();
+            releasePages(released, used);
+            released = used;
         }
     }
     return picture;
 }
 
-}  // namespace
-
-std::vector<Text> QtPictureReader::extensions() const {
-    std::vector<Text> extensions{Text("PNG"), Text("JPG"), Text("JPEG")};
-    if (qtReadsWebp()) {
-        extensions.emplace_back("WEBP");
+void refuseAboveMaxPixels(int width, int height) {
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixels > kMaxBmpPixels) {
+        refuse(std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+               std::to_string(kMaxBmpPixels));
     }
-    return extensions;
 }
 
-Picture QtPictureReader::decode(std::string_view file) const {
-    const QByteArray format = formatOf(file);
-    if (format.isEmpty() || (format == "webp" && !qtReadsWebp())) {
-        refuse("not a PNG, JPEG or WebP file");
-    }
+// The picture in `file` (a `format` file) as the reader decodes it, or the refusal. The reader and its
+// decoder are gone when it returns, so the picture is the only holder of its pixels.
+QImage readImage(std::string_view file, const QByteArray& format) {
     WatchedFile buffer(file);
 
     DecoderMessages decoder;
@@ -192,20 +237,16 @@ Picture QtPictureReader::decode(std::string_view file) const {
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
+    // Room for the largest picture allowed at 8 bytes a pixel (a 16-bit PNG with alpha), in MiB; Qt's
+    // own default would refuse an 8K photo. Set before anything is read: the WebP reader makes the
+    // canvas of an animation while it reads the headers.
+    reader.setAllocationLimit(static_cast<int>(kMaxBmpPixels * 8 / (1024 * 1024)));
     // The size from the headers, before any pixel is allocated.
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
         refuse("no picture size in the " + format.toStdString() + " headers");
     }
-    const std::uint64_t pixels =
-        static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height());
-    if (pixels > kMaxBmpPixels) {
-        refuse(std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels, more than " +
-               std::to_string(kMaxBmpPixels));
-    }
-    // Room for the largest picture allowed at 8 bytes a pixel (a 16-bit PNG with alpha), in MiB;
-    // Qt's own default would refuse an 8K photo.
-    reader.setAllocationLimit(static_cast<int>(kMaxBmpPixels * 8 / (1024 * 1024)));
+    refuseAboveMaxPixels(size.width(), size.height());
     QImage image;
     const bool read = reader.read(&image) && !image.isNull();
     const QList<QString> messages = decoder.messages();
@@ -223,7 +264,50 @@ Picture QtPictureReader::decode(std::string_view file) const {
             }
         }
     }
-    return opaquePixels(std::move(image));
+    return image;
+}
+
+}  // namespace
+
+std::vector<Text> QtPictureReader::extensions() const {
+    std::vector<Text> extensions{Text("PNG"), Text("JPG"), Text("JPEG")};
+    if (qtReadsWebp()) {
+        extensions.emplace_back("WEBP");
+    }
+    return extensions;
+}
+
+Picture QtPictureReader::decode(std::string_view file) const {
+    const QByteArray format = formatOf(file);
+    if (format.isEmpty() || (format == "webp" && !qtReadsWebp())) {
+        refuse("not a PNG, JPEG or WebP file");
+    }
+    // What would cost the decoder time or memory out of all proportion to the picture goes first.
+    std::string withoutText;
+    if (format == "png") {
+        file = withoutTextChunks(file, withoutText);
+    }
+    if (format == "jpeg") {
+        if (const std::size_t scans = jpegScanCount(file); scans > kMaxJpegScans) {
+            refuse("the JPEG has " + std::to_string(scans) + " scans, more than " +
+                   std::to_string(kMaxJpegScans));
+        }
+    }
+    if (format == "webp") {
+        if (const std::optional<WebpFrame> frame = firstWebpFrame(file)) {
+            refuseAboveMaxPixels(frame->canvasWidth, frame->canvasHeight);
+            QImage image = readImage(frame->still, format);
+            if (frame->left + image.width() > frame->canvasWidth ||
+                frame->top + image.height() > frame->canvasHeight) {
+                refuse("the WebP animation's first frame does not fit in its canvas");
+            }
+            return opaquePixels(std::move(image),
+                                {frame->canvasWidth, frame->canvasHeight, frame->left, frame->top});
+        }
+    }
+    QImage image = readImage(file, format);
+    const Placement ownCanvas{image.width(), image.height(), 0, 0};
+    return opaquePixels(std::move(image), ownCanvas);
 }
 
 }  // namespace rimok

@@ -469,15 +469,17 @@ TEST_P(PlantedLink, IsFollowedOnlyWhenItsOwnerIsTheSaverOrRoot) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlantedLink,
     testing::Values(
-        PlantedLinkCase{"strangers folder strangers link saved by root", 0755, Owner::Stranger, Saver::Root, false,
-                        false},
-        PlantedLinkCase{"strangers folder strangers link saved by a user", 0755, Owner::Stranger, Saver::Nobody,
+        PlantedLinkCase{"strangers folder strangers link saved by root", 0755, Owner::Stranger, Saver::Root,
                         false, false},
+        PlantedLinkCase{"strangers folder strangers link saved by a user", 0755, Owner::Stranger,
+                        Saver::Nobody, false, false},
         PlantedLinkCase{"strangers dangling link saved by a user", 0755, Owner::Stranger, Saver::Nobody, true,
                         false},
-        PlantedLinkCase{"shared folder owners link saved by a user", 01777, Owner::Stranger, Saver::Nobody, false, false},
+        PlantedLinkCase{"shared folder owners link saved by a user", 01777, Owner::Stranger, Saver::Nobody,
+                        false, false},
         // The owner of a shared folder is no one we trust either, unless that is root.
-        PlantedLinkCase{"shared folder owners dangling link saved by root", 01777, Owner::Stranger, Saver::Root, true, false},
+        PlantedLinkCase{"shared folder owners dangling link saved by root", 01777, Owner::Stranger,
+                        Saver::Root, true, false},
         PlantedLinkCase{"strangers folder roots link", 0755, Owner::Root, Saver::Nobody, false, true},
         PlantedLinkCase{"shared folder own link", 01777, Owner::Saver, Saver::Nobody, false, true},
         PlantedLinkCase{"strangers folder own dangling link", 0777, Owner::Saver, Saver::Nobody, true, true}),

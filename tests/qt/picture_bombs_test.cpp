@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: MIT
+// Pictures made to cost a reader far more than their pixels: text chunks that inflate, a JPEG that
+// repeats one scan, an animation's large canvas. Each is made by rimok-render as a user would, in a
+// process of its own whose peak memory and processor time the kernel reports (through /usr/bin/time),
+// and must stay within 4 bytes a screen pixel and 4 bytes a picture pixel and 64 MB, and 2 s of
+// processor time (not of the clock, which a busy machine stretches). The scan bound is checked against
+// djpeg's own -maxscan.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adapters/qt/jpeg_scans.h"
+#include "adapters/qt/png_text_chunks.h"
+#include "adapters/qt/qt_picture_reader.h"
+#include "base/error.h"
+#include "base/messages.h"
+#include "tests/core/bmp_test_support.h"
+#include "tests/qt/qt_app_for_tests.h"
+
+extern char** environ;
+
+namespace rimok {
+namespace {
+
+using testing::fileBytes;
+using testing::ScratchFolder;
+using testing::writeFileBytes;
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+std::string bigEndian32(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+std::string littleEndian(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>(value >> (8 * i));
+    }
+    return out;
+}
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return bigEndian32(static_cast<std::uint32_t>(data.size())) + type + data +
+           bigEndian32(crc32(type + data));
+}
+
+// A zlib stream of `size` bytes of one letter: a few kilobytes that inflate to `size`.
+std::string deflated(std::size_t size) {
+    const QByteArray packed = qCompress(QByteArray(static_cast<qsizetype>(size), 'A'), 9);
+    return packed.mid(4).toStdString();  // qCompress puts the length before the stream
+}
+
+std::string encoded(const QImage& image, const char* format,
+                    const std::function<void(QImageWriter&)>& set = {}) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (set) {
+        set(writer);
+    }
+    if (!writer.write(image)) {
+        throw std::runtime_error("cannot write the " + std::string(format) + " fixture");
+    }
+    return bytes.toStdString();
+}
+
+QImage smallPicture() {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(0x33, 0x66, 0x99));
+    return image;
+}
+
+// A small PNG with `before` put in after its header chunk and `after` before its end chunk.
+std::string pngWith(const std::string& before, const std::string& after) {
+    const std::string png = encoded(smallPicture(), "png");
+    const std::size_t afterHeader = 8 + 12 + 13;
+    const std::size_t end = png.size() - 12;
+    return png.substr(0, afterHeader) + before + png.substr(afterHeader, end - afterHeader) + after +
+           png.substr(end);
+}
+
+std::string repeated(int times, const std::function<std::string(int)>& chunk) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += chunk(i);
+    }
+    return out;
+}
+
+// A progressive grey JPEG of size x size whose last scan (with the Huffman table before it) comes
+// again until the file has `scans` scans. The picture is one flat grey, so that a scan of its fine
+// detail takes a few bytes however large the picture.
+std::string jpegWithScans(int size, std::size_t scans) {
+    QImage image(size, size, QImage::Format_Grayscale8);
+    image.fill(128);
+    const std::string jpeg =
+        encoded(image, "jpeg", [](QImageWriter& writer) { writer.setProgressiveScanWrite(true); });
+    const std::size_t lastScan = jpeg.rfind("\xFF\xDA");
+    const std::size_t table = jpeg.rfind("\xFF\xC4", lastScan);
+    const std::size_t from = table == std::string::npos ? lastScan : table;
+    const std::string again = jpeg.substr(from, jpeg.size() - 2 - from);
+    std::string out = jpeg.substr(0, jpeg.size() - 2);
+    for (std::size_t n = jpegScanCount(jpeg); n < scans; ++n) {
+        out += again;
+    }
+    return out + "\xFF\xD9";
+}
+
+// An animated WebP of a width x height canvas whose only frame is a 16 x 16 red square at its
+// top-left corner, the rest left transparent.
+std::string animatedWebp(int width, int height) {
+    QImage frame(16, 16, QImage::Format_ARGB32);
+    frame.fill(QColor(255, 0, 0));
+    const std::string still = encoded(frame, "webp", [](QImageWriter& writer) { writer.setQuality(100); });
+    // The still's picture chunks, after "RIFF", its size and "WEBP", and after its VP8X chunk if it has one.
+    const std::string picture = still.substr(still.compare(12, 4, "VP8X") == 0 ? 30 : 12);
+    const std::string vp8x = std::string("VP8X") + littleEndian(10, 4) +
+                             littleEndian(0x02 | 0x10, 4).substr(0, 4) +
+                             littleEndian(static_cast<std::uint32_t>(width - 1), 3) +
+                             littleEndian(static_cast<std::uint32_t>(height - 1), 3);
+    const std::string anim =
+        std::string("ANIM") + littleEndian(6, 4) + littleEndian(0, 4) + littleEndian(0, 2);
+    const std::string frameData = littleEndian(0, 3) + littleEndian(0, 3) + littleEndian(15, 3) +
+                                  littleEndian(15, 3) + littleEndian(100, 3) + std::string(1, '\0') + picture;
+    std::string anmf =
+        std::string("ANMF") + littleEndian(static_cast<std::uint32_t>(frameData.size()), 4) + frameData;
+    if (anmf.size() % 2) {
+        anmf += '\0';
+    }
+    const std::string body = "WEBP" + vp8x + anim + anmf;
+    return "RIFF" + littleEndian(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
+struct RenderRun {
+    int exitCode = -1;
+    long peakKiB = 0;
+    double cpuSeconds = 0;
+    std::string stderrText;
+};
+
+// rimok-render making a wallpaper of the screen's size from `base`, with no settings and no display,
+// under /usr/bin/time: a process that this test started itself would count this test's own memory as
+// its peak, which the kernel carries over from the process that made it.
+RenderRun render(const ScratchFolder& folder, const std::string& base) {
+    const std::string program = std::string(RIMOK_BUILD_DIR) + "/rimok-render";
+    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+    std::vector<std::string> args{"/usr/bin/time", "-f",     "%x %M %U %S", "-o",    folder / "usage",
+                                  program,         "--base", base,          "--out", folder / "RIMOK00.BMP",
+                                  "--screen",      screen};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    // No settings file: the settings start as at a first run.
+    std::vector<std::string> env{"HOME=" + folder.path(), "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                 "RIMOK_INI=" + folder / "none.ini"};
+    std::vector<char*> envp;
+    for (std::string& entry : env) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    RenderRun run;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return run;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    double user = 0;
+    double system = 0;
+    // The figures are the last line; a line before it says when the program ended with an error.
+    std::string usage = fileBytes(folder / "usage");
+    usage.erase(usage.find_last_not_of('\n') + 1);
+    std::istringstream(usage.substr(usage.rfind('\n') + 1)) >> run.exitCode >> run.peakKiB >> user >> system;
+    run.cpuSeconds = user + system;
+    run.stderrText = fileBytes(folder / "stderr");
+    return run;
+}
+
+struct BombCase {
+    const char* name;
+    const char* extension;
+    std::function<std::string()> file;
+    std::uint64_t picturePixels;  // as its headers give them
+    const char* refusal;          // a part of the reason on stderr; null when the wallpaper is made
+};
+
+void PrintTo(const BombCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PictureBomb : public ::testing::TestWithParam<BombCase> {};
+
+TEST_P(PictureBomb, CostsNoMoreThanItsPixels) {
+    if (!testing::kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are no measure of the program's";
+    }
+    testing::ensureApplication();
+    const BombCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string file = c.file();
+    ASSERT_LE(file.size(), 16u << 20) << "a bomb of at most 16 MB";
+    const std::string base = folder / (std::string("bomb") + c.extension);
+    writeFileBytes(base, file);
+
+    const RenderRun run = render(folder, base);
+
+    const std::uint64_t boundBytes =
+        4ull * kScreenWidth * kScreenHeight + 4ull * c.picturePixels + (64ull << 20);
+    std::printf("%s: %zu bytes, peak %ld KiB (bound %llu KiB), %.2f s of processor time\n", c.name,
+                file.size(), run.peakKiB, static_cast<unsigned long long>(boundBytes >> 10), run.cpuSeconds);
+    EXPECT_LE(static_cast<std::uint64_t>(run.peakKiB) << 10, boundBytes);
+    EXPECT_LE(run.cpuSeconds, 2.0);
+    if (c.refusal) {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.stderrText.find(std::string(msg::kInvalidBitmap) + "。"), std::string::npos)
+            << run.stderrText;
+        EXPECT_NE(run.stderrText.find(c.refusal), std::string::npos) << run.stderrText;
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_EQ(fileBytes(folder / "RIMOK00.BMP").size(), 54u + 3u * kScreenWidth * kScreenHeight);
+    }
+}
+
+// Each compressed text chunk inflates to just under libpng's limit of 8 MB.
+const std::string kInflatesTo8MB = deflated((8u << 20) - 1000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, PictureBomb,
+    ::testing::Values(BombCase{"png_zTXt_chunks", ".png",
+                               [] {
+                                   return pngWith(repeated(200,
+                                                           [](int i) {
+                                                               return pngChunk(
+                                                                   "zTXt", "k" + std::to_string(i) + '\0' +
+                                                                               '\0' + kInflatesTo8MB);
+                                                           }),
+                                                  "");
+                               },
+                               64 * 48, nullptr},
+                      BombCase{"png_iTXt_chunks_after_the_pixels", ".png",
+                               [] {
+                                   return pngWith("", repeated(300, [](int i) {
+                                                      return pngChunk("iTXt",
+                                                                      "k" + std::to_string(i) +
+                                                                          std::string("\0\1\0\0\0", 5) +
+                                                                          kInflatesTo8MB);
+                                                  }));
+                               },
+                               64 * 48, nullptr},
+                      BombCase{"png_tEXt_chunks_of_15_MB", ".png",
+                               [] {
+                                   return pngWith(repeated(300,
+                                                           [](int i) {
+                                                               return pngChunk(
+                                                                   "tEXt", "k" + std::to_string(i) + '\0' +
+                                                                               std::string(50000, 'B'));
+                                                           }),
+                                                  "");
+                               },
+                               64 * 48, nullptr},
+                      BombCase{"jpeg_repeating_one_scan", ".jpg", [] { return jpegWithScans(4096, 3000); },
+                               4096 * 4096, "3000 scans, more than 100"},
+                      BombCase{"webp_animation_of_a_large_canvas", ".webp",
+                               [] { return animatedWebp(9000, 9000); }, 9000 * 9000, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The text chunks come out wherever they lie; every other chunk stays, in its order.
+TEST(PngTextChunks, AreTakenOutAndNothingElse) {
+    testing::ensureApplication();
+    const std::string text = pngChunk("tEXt", std::string("Comment\0hello", 13));
+    const std::string ztxt = pngChunk("zTXt", std::string("k\0\0", 3) + deflated(1000));
+    const std::string itxt = pngChunk("iTXt", std::string("k\0\0\0\0\0", 6) + "plain");
+    const std::string other = pngChunk("gAMA", bigEndian32(45455));
+    std::string storage;
+    EXPECT_EQ(withoutTextChunks(pngWith(text + other + ztxt, itxt), storage), pngWith(other, ""));
+    const std::string plain = pngWith(other, "");
+    EXPECT_EQ(withoutTextChunks(plain, storage).data(), plain.data()) << "a file without text is not copied";
+    // A chunk longer than the file: from there on the file is left as it is, for libpng to refuse.
+    const std::string cut = pngWith(text, "") + bigEndian32(1000) + "tEXt" + "short";
+    EXPECT_EQ(withoutTextChunks(cut, storage), pngWith("", "") + bigEndian32(1000) + "tEXt" + "short");
+}
+
+// The pictures without their text decode to the same pixels.
+TEST(PngTextChunks, PictureWithTextLoadsAsWithout) {
+    testing::ensureApplication();
+    const Picture with =
+        QtPictureReader().decode(pngWith(pngChunk("zTXt", std::string("k\0\0", 3) + deflated(100)), ""));
+    const Picture without = QtPictureReader().decode(pngWith("", ""));
+    EXPECT_EQ(with.width, 64);
+    EXPECT_EQ(with.pixels, without.pixels);
+}
+
+// djpeg's -maxscan is the independent judge of what a scan is: files with one scan fewer, as many and
+// one more than the bound, and baseline and progressive files as libjpeg writes them.
+TEST(JpegScans, CountedAsDjpegCountsThem) {
+    if (std::system("command -v djpeg >/dev/null") != 0) {
+        GTEST_SKIP() << "djpeg is not installed (package libjpeg-turbo-progs)";
+    }
+    testing::ensureApplication();
+    ScratchFolder folder;
+    const auto djpegTakes = [&](const std::string& jpeg, std::size_t maxScans) {
+        writeFileBytes(folder / "in.jpg", jpeg);
+        const std::string command = "djpeg -maxscan " + std::to_string(maxScans) + " -outfile /dev/null " +
+                                    folder / "in.jpg" + " 2>/dev/null";
+        // 1 is djpeg's failure, a file of too many scans among them; 2 a warning, as a repeated scan
+        // gets.
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) && WEXITSTATUS(status) != 1;
+    };
+    const std::string baseline = encoded(smallPicture(), "jpeg");
+    const std::string progressive =
+        encoded(smallPicture(), "jpeg", [](QImageWriter& writer) { writer.setProgressiveScanWrite(true); });
+    for (const std::string& jpeg : {baseline, progressive, jpegWithScans(64, kMaxJpegScans - 1),
+                                    jpegWithScans(64, kMaxJpegScans), jpegWithScans(64, kMaxJpegScans + 1)}) {
+        const std::size_t scans = jpegScanCount(jpeg);
+        EXPECT_TRUE(djpegTakes(jpeg, scans)) << scans << " scans";
+        if (scans > 1) {  // -maxscan 0 is no bound at all
+            EXPECT_FALSE(djpegTakes(jpeg, scans - 1)) << scans << " scans";
+        }
+    }
+    EXPECT_EQ(jpegScanCount(baseline), 1u);
+}
+
+// A canvas above Qt's own allocation limit (256 MB) loads as a still of that size does: the frame in
+// its corner, the rest transparent, shown over black.
+TEST(WebpAnimation, OfALargeCanvasLoads) {
+    testing::ensureApplication();
+    const Picture picture = QtPictureReader().decode(animatedWebp(9000, 9000));
+    ASSERT_EQ(picture.width, 9000);
+    ASSERT_EQ(picture.height, 9000);
+    EXPECT_EQ(picture.at(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(picture.at(15, 15), 0xFFFF0000u);
+    EXPECT_EQ(picture.at(16, 16), 0xFF000000u);
+    EXPECT_EQ(picture.at(8999, 8999), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace rimok
