@@ -221,159 +221,244 @@ struct Masks {
     }
 };
 
-}  // namespace
-
-BmpLayout parseBmpLayout(std::string_view head, std::uint64_t fileSize) {
-    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
-    // The headers and the palette are read from `head`; the pixel data is checked against the file.
-    const std::size_t have = head.size();
-    if (have < kFileHeaderSize + 4) {
-        invalid("file of " + std::to_string(fileSize) + " bytes is too short for the headers");
+// The headers as they are read: the layout so far, and the fields that only checks need.
+struct HeaderReading {
+    HeaderReading(std::string_view head, std::uint64_t fileSize)
+        : b(reinterpret_cast<const unsigned char*>(head.data())), have(head.size()) {
+        l.fileSize = fileSize;
     }
-    if (b[0] != 'B' || b[1] != 'M') {
-        invalid("signature is not \"BM\"");
-    }
+    const unsigned char* b;  // the headers and the palette; the pixel data is checked against the file
+    std::size_t have;
     BmpLayout l;
-    l.fileSize = fileSize;
-    l.headerSize = u32(b + 14);
-    const bool longer = std::find(std::begin(kLongerHeaderSizes), std::end(kLongerHeaderSizes),
-                                  l.headerSize) != std::end(kLongerHeaderSizes);
-    if (l.headerSize != kCoreHeaderSize && l.headerSize != kInfoHeaderSize && !longer) {
-        invalid("header size " + std::to_string(l.headerSize) + " not supported");
-    }
-    std::size_t headersEnd = kFileHeaderSize + l.headerSize;
-    if (have < headersEnd) {
-        invalid("file ends at byte " + std::to_string(have) + " inside the " + std::to_string(l.headerSize) +
-                "-byte header");
-    }
+    std::size_t headersEnd = 0;
     std::uint32_t planes = 0;
     std::uint32_t colorsUsed = 0;
     std::uint32_t compression = 0;
-    if (l.headerSize == kCoreHeaderSize) {
-        // The core header has unsigned 16-bit sizes, always bottom-up, and no compression.
-        l.width = u16(b + 18);
-        l.height = u16(b + 20);
-        planes = u16(b + 22);
-        l.depth = u16(b + 24);
-        l.paletteEntrySize = 3;
-        if (l.depth != 1 && l.depth != 4 && l.depth != 8 && l.depth != 24) {
-            invalid("depth " + std::to_string(l.depth) + " not supported with the 12-byte header");
+    std::uint32_t headerMasks[4] = {};  // as the longer headers hold them; used with bit fields only
+};
+
+bool isLongerHeader(std::uint32_t size) {
+    return std::find(std::begin(kLongerHeaderSizes), std::end(kLongerHeaderSizes), size) !=
+           std::end(kLongerHeaderSizes);
+}
+
+// The 14-byte file header and the size of the header after it, which must be in `head` whole.
+void readFileHeader(HeaderReading& r) {
+    if (r.have < kFileHeaderSize + 4) {
+        invalid("file of " + std::to_string(r.l.fileSize) + " bytes is too short for the headers");
+    }
+    if (r.b[0] != 'B' || r.b[1] != 'M') {
+        invalid("signature is not \"BM\"");
+    }
+    r.l.headerSize = u32(r.b + 14);
+    if (r.l.headerSize != kCoreHeaderSize && r.l.headerSize != kInfoHeaderSize &&
+        !isLongerHeader(r.l.headerSize)) {
+        invalid("header size " + std::to_string(r.l.headerSize) + " not supported");
+    }
+    r.headersEnd = kFileHeaderSize + r.l.headerSize;
+    if (r.have < r.headersEnd) {
+        invalid("file ends at byte " + std::to_string(r.have) + " inside the " +
+                std::to_string(r.l.headerSize) + "-byte header");
+    }
+}
+
+// The 12-byte core header: unsigned 16-bit sizes, always bottom-up, and no compression.
+void readCoreHeader(HeaderReading& r) {
+    r.l.width = u16(r.b + 18);
+    r.l.height = u16(r.b + 20);
+    r.planes = u16(r.b + 22);
+    r.l.depth = u16(r.b + 24);
+    r.l.paletteEntrySize = 3;
+    if (r.l.depth != 1 && r.l.depth != 4 && r.l.depth != 8 && r.l.depth != 24) {
+        invalid("depth " + std::to_string(r.l.depth) + " not supported with the 12-byte header");
+    }
+}
+
+// The 40-byte header: signed sizes, a negative height for top-down rows, compression and colours used.
+void readInfoHeader(HeaderReading& r) {
+    r.l.width = static_cast<std::int32_t>(u32(r.b + 18));
+    std::int32_t height = static_cast<std::int32_t>(u32(r.b + 22));
+    r.planes = u16(r.b + 26);
+    r.l.depth = u16(r.b + 28);
+    r.compression = u32(r.b + 30);
+    r.colorsUsed = u32(r.b + 46);
+    if (height < 0) {
+        if (height == INT32_MIN) {
+            invalid("height " + std::to_string(height) + " has no positive counterpart");
         }
+        r.l.topDown = true;
+        height = -height;
+    }
+    r.l.height = height;
+}
+
+// 52 bytes: the 40-byte header and the red, green and blue masks.
+void readRgbMasksHeader(HeaderReading& r) {
+    readInfoHeader(r);
+    for (int i = 0; i < 3; ++i) {
+        r.headerMasks[i] = u32(r.b + 54 + 4 * i);
+    }
+}
+
+// 56 bytes: and the alpha mask.
+void readAlphaMaskHeader(HeaderReading& r) {
+    readRgbMasksHeader(r);
+    r.headerMasks[3] = u32(r.b + 66);
+}
+
+// 108 and 124 bytes: and the colour space, the rendering intent and the profile, which the colours are
+// not converted by.
+void readColourSpaceHeader(HeaderReading& r) {
+    readAlphaMaskHeader(r);
+}
+
+void readHeader(HeaderReading& r) {
+    if (r.l.headerSize == kCoreHeaderSize) {
+        readCoreHeader(r);
+    } else if (r.l.headerSize == kInfoHeaderSize) {
+        readInfoHeader(r);
+    } else if (r.l.headerSize == kRgbMasksHeaderSize) {
+        readRgbMasksHeader(r);
+    } else if (r.l.headerSize == kAlphaMaskHeaderSize) {
+        readAlphaMaskHeader(r);
     } else {
-        l.width = static_cast<std::int32_t>(u32(b + 18));
-        std::int32_t height = static_cast<std::int32_t>(u32(b + 22));
-        planes = u16(b + 26);
-        l.depth = u16(b + 28);
-        compression = u32(b + 30);
-        colorsUsed = u32(b + 46);
-        if (height < 0) {
-            if (height == INT32_MIN) {
-                invalid("height " + std::to_string(height) + " has no positive counterpart");
-            }
-            l.topDown = true;
-            height = -height;
-        }
-        l.height = height;
+        readColourSpaceHeader(r);
     }
-    if (planes != 1) {
-        invalid("planes " + std::to_string(planes) + ", not 1");
+}
+
+void checkGeometry(const HeaderReading& r) {
+    if (r.planes != 1) {
+        invalid("planes " + std::to_string(r.planes) + ", not 1");
     }
-    if (l.width <= 0 || l.height <= 0) {
-        invalid("size " + std::to_string(l.width) + " x " + std::to_string(l.height) + " holds no pixel");
+    if (r.l.width <= 0 || r.l.height <= 0) {
+        invalid("size " + std::to_string(r.l.width) + " x " + std::to_string(r.l.height) + " holds no pixel");
     }
-    const int d = l.depth;
+    const int d = r.l.depth;
     if (d != 1 && d != 4 && d != 8 && d != 16 && d != 24 && d != 32) {
         invalid("depth " + std::to_string(d) + " not supported");
     }
-    l.compression = static_cast<BmpCompression>(compression);
-    switch (l.compression) {
+}
+
+// The masks of a bit-field picture: after the 40-byte header, or in a longer one.
+void readBitFields(HeaderReading& r) {
+    const int d = r.l.depth;
+    if (d != 16 && d != 32) {
+        invalid("bit fields at depth " + std::to_string(d));
+    }
+    if (r.l.headerSize == kInfoHeaderSize) {
+        if (r.have < r.headersEnd + 12) {
+            invalid("bit-field masks end at byte " + std::to_string(r.headersEnd + 12) + " of " +
+                    std::to_string(r.have));
+        }
+        for (int i = 0; i < 3; ++i) {
+            r.l.masks[i] = u32(r.b + r.headersEnd + 4 * i);
+        }
+        r.headersEnd += 12;
+    } else {
+        std::copy(std::begin(r.headerMasks), std::end(r.headerMasks), std::begin(r.l.masks));
+    }
+    for (int i = 0; i < 4; ++i) {
+        checkMask(r.l.masks[i], i, d);
+    }
+    if (isLongerHeader(r.l.headerSize)) {
+        checkMasksStrictly(r.l.masks);
+    }
+}
+
+void readCompression(HeaderReading& r) {
+    const int d = r.l.depth;
+    r.l.compression = static_cast<BmpCompression>(r.compression);
+    switch (r.l.compression) {
         case BmpCompression::Uncompressed:
             // Without bit fields a 16-bit pixel is 5-5-5 with the top bit unused, and the fourth byte of a
             // 32-bit pixel is no colour: masks in a longer header count only with bit fields.
             if (d == 16) {
-                l.masks[0] = 0x7C00, l.masks[1] = 0x03E0, l.masks[2] = 0x001F;
+                r.l.masks[0] = 0x7C00, r.l.masks[1] = 0x03E0, r.l.masks[2] = 0x001F;
             } else if (d == 32) {
-                l.masks[0] = 0x00FF0000u, l.masks[1] = 0x0000FF00u, l.masks[2] = 0x000000FFu;
+                r.l.masks[0] = 0x00FF0000u, r.l.masks[1] = 0x0000FF00u, r.l.masks[2] = 0x000000FFu;
             }
             break;
         case BmpCompression::Rle8:
         case BmpCompression::Rle4:
-            if (d != (l.compression == BmpCompression::Rle8 ? 8 : 4)) {
-                invalid("compression " + std::to_string(compression) + " at depth " + std::to_string(d));
+            if (d != (r.l.compression == BmpCompression::Rle8 ? 8 : 4)) {
+                invalid("compression " + std::to_string(r.compression) + " at depth " + std::to_string(d));
             }
             // Run-length streams run bottom-up only.
-            if (l.topDown) {
+            if (r.l.topDown) {
                 invalid("run-length rows cannot be top-down");
             }
             break;
         case BmpCompression::BitFields:
-            if (d != 16 && d != 32) {
-                invalid("bit fields at depth " + std::to_string(d));
-            }
-            if (l.headerSize == kInfoHeaderSize) {
-                // The three masks follow the 40-byte header.
-                if (have < headersEnd + 12) {
-                    invalid("bit-field masks end at byte " + std::to_string(headersEnd + 12) + " of " +
-                            std::to_string(have));
-                }
-                for (int i = 0; i < 3; ++i) {
-                    l.masks[i] = u32(b + headersEnd + 4 * i);
-                }
-                headersEnd += 12;
-            } else {
-                // The longer headers hold them, the alpha mask from 56 bytes on.
-                for (int i = 0; i < 3; ++i) {
-                    l.masks[i] = u32(b + 54 + 4 * i);
-                }
-                l.masks[3] = l.headerSize >= kAlphaMaskHeaderSize ? u32(b + 66) : 0;
-            }
-            for (int i = 0; i < 4; ++i) {
-                checkMask(l.masks[i], i, d);
-            }
-            if (longer) {
-                checkMasksStrictly(l.masks);
-            }
+            readBitFields(r);
             break;
         default:
-            invalid("compression " + std::to_string(compression) + " not supported");
+            invalid("compression " + std::to_string(r.compression) + " not supported");
     }
+}
+
+void checkPixelCount(const BmpLayout& l) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height);
     if (pixels > kMaxBmpPixels) {
         invalid(std::to_string(l.width) + " x " + std::to_string(l.height) + " is " + std::to_string(pixels) +
                 " pixels, more than the " + std::to_string(kMaxBmpPixels) + " allowed");
     }
-    l.paletteAt = headersEnd;
+}
+
+// The palette after the headers, within `head`; its end.
+std::uint64_t readPalette(HeaderReading& r) {
+    const int d = r.l.depth;
+    r.l.paletteAt = r.headersEnd;
     if (d <= 8) {
         const std::uint32_t full = 1u << d;
-        if (colorsUsed > full) {
-            invalid(std::to_string(colorsUsed) + " colours used at depth " + std::to_string(d));
+        if (r.colorsUsed > full) {
+            invalid(std::to_string(r.colorsUsed) + " colours used at depth " + std::to_string(d));
         }
-        l.paletteEntries = colorsUsed != 0 ? colorsUsed : full;
+        r.l.paletteEntries = r.colorsUsed != 0 ? r.colorsUsed : full;
     }
-    const std::uint64_t paletteEnd = l.paletteAt + std::uint64_t{l.paletteEntries} * l.paletteEntrySize;
-    if (paletteEnd > have) {
-        invalid("palette ends at byte " + std::to_string(paletteEnd) + " of " + std::to_string(fileSize));
+    const std::uint64_t paletteEnd = r.l.paletteAt + std::uint64_t{r.l.paletteEntries} * r.l.paletteEntrySize;
+    if (paletteEnd > r.have) {
+        invalid("palette ends at byte " + std::to_string(paletteEnd) + " of " + std::to_string(r.l.fileSize));
     }
-    l.dataAt = u32(b + 10);
-    // The pixels come after the headers and the palette.
+    return paletteEnd;
+}
+
+// The pixels come after the headers and the palette, and every row of an uncompressed picture is in
+// the file; the last row's padding may be missing, as nothing reads it.
+void locatePixelData(HeaderReading& r, std::uint64_t paletteEnd) {
+    BmpLayout& l = r.l;
+    l.dataAt = u32(r.b + 10);
     if (l.dataAt < paletteEnd) {
         invalid("pixel data at byte " + std::to_string(l.dataAt) +
                 " lies inside the headers and palette (up to byte " + std::to_string(paletteEnd) + ")");
     }
-    if (l.dataAt >= fileSize) {
-        invalid("pixel data at byte " + std::to_string(l.dataAt) + " of " + std::to_string(fileSize));
+    if (l.dataAt >= l.fileSize) {
+        invalid("pixel data at byte " + std::to_string(l.dataAt) + " of " + std::to_string(l.fileSize));
     }
     if (l.compression == BmpCompression::Uncompressed || l.compression == BmpCompression::BitFields) {
-        // Every row must be in the file; the last row's padding may be missing, as nothing reads it.
-        l.rowBytes = (static_cast<std::uint64_t>(l.width) * d + 7) / 8;
-        l.stride = (static_cast<std::uint64_t>(l.width) * d + 31) / 32 * 4;
+        l.rowBytes = (static_cast<std::uint64_t>(l.width) * l.depth + 7) / 8;
+        l.stride = (static_cast<std::uint64_t>(l.width) * l.depth + 31) / 32 * 4;
         const std::uint64_t needed = l.stride * static_cast<std::uint64_t>(l.height - 1) + l.rowBytes;
-        if (needed > fileSize - l.dataAt) {
+        if (needed > l.fileSize - l.dataAt) {
             invalid("pixel data ends at byte " + std::to_string(l.dataAt + needed) + " of " +
-                    std::to_string(fileSize));
+                    std::to_string(l.fileSize));
         }
     }
-    return l;
+}
+
+}  // namespace
+
+// Each header version is read by its own function, each calling the one before it; the checks then
+// run in a fixed order, so that a file with several faults is always refused for the same one.
+BmpLayout parseBmpLayout(std::string_view head, std::uint64_t fileSize) {
+    HeaderReading r(head, fileSize);
+    readFileHeader(r);
+    readHeader(r);
+    checkGeometry(r);
+    readCompression(r);
+    checkPixelCount(r.l);
+    const std::uint64_t paletteEnd = readPalette(r);
+    locatePixelData(r, paletteEnd);
+    return r.l;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "adapters/desktop/installers.h"
@@ -34,8 +35,54 @@ int recordError(Display*, XErrorEvent* event) {
     return 0;
 }
 
+// Records the X errors of the calls made while it lives, and puts the previous handler back after.
+class XErrorsRecorded {
+  public:
+    XErrorsRecorded() : previous_(XSetErrorHandler(recordError)) { firstError = 0; }
+    ~XErrorsRecorded() { XSetErrorHandler(previous_); }
+    XErrorsRecorded(const XErrorsRecorded&) = delete;
+    XErrorsRecorded& operator=(const XErrorsRecorded&) = delete;
+    int first() const { return firstError; }
+
+  private:
+    XErrorHandler previous_;
+};
+
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// A pixmap freed at the end of the scope, unless it is kept.
+class ScopedPixmap {
+  public:
+    ScopedPixmap(Display* display, Pixmap pixmap) : display_(display), pixmap_(pixmap) {}
+    ~ScopedPixmap() {
+        if (pixmap_ != None) {
+            XFreePixmap(display_, pixmap_);
+        }
+    }
+    ScopedPixmap(const ScopedPixmap&) = delete;
+    ScopedPixmap& operator=(const ScopedPixmap&) = delete;
+    Pixmap get() const { return pixmap_; }
+    Pixmap keep() { return std::exchange(pixmap_, None); }
+
+  private:
+    Display* display_;
+    Pixmap pixmap_;
+};
+
+class ScopedGc {
+  public:
+    ScopedGc(Display* display, Drawable drawable)
+        : display_(display), gc_(XCreateGC(display, drawable, 0, nullptr)) {}
+    ~ScopedGc() { XFreeGC(display_, gc_); }
+    ScopedGc(const ScopedGc&) = delete;
+    ScopedGc& operator=(const ScopedGc&) = delete;
+    GC get() const { return gc_; }
+
+  private:
+    Display* display_;
+    GC gc_;
 };
 
 // The pixmap id held in a root window property, or None.
@@ -177,6 +224,50 @@ class PictureSource {
 // About this many bytes of pixels go to the server in one piece.
 constexpr std::size_t kBandBytes = 1 << 20;
 
+// The picture tiled over a pixmap of `width` x `height`, the screen's size, as the background itself
+// would be: programs that read _XROOTPMAP_ID expect one that covers the screen. None when the picture
+// cannot be read.
+Pixmap paintBackground(Display* d, Window root, int depth, PictureSource& picture, VisualRows& rows,
+                       std::int32_t bandRows, unsigned width, unsigned height) {
+    const auto pictureWidth = static_cast<unsigned>(picture.width());
+    const auto pictureHeight = static_cast<unsigned>(picture.height());
+    ScopedPixmap tile(d, XCreatePixmap(d, root, pictureWidth, pictureHeight, static_cast<unsigned>(depth)));
+    ScopedPixmap background(d, XCreatePixmap(d, root, width, height, static_cast<unsigned>(depth)));
+    const ScopedGc gc(d, tile.get());
+    for (std::int32_t top = 0; top < picture.height(); top += bandRows) {
+        const std::int32_t count = std::min(bandRows, picture.height() - top);
+        if (!picture.band(top, count, rows)) {
+            return None;
+        }
+        XPutImage(d, tile.get(), gc.get(), rows.image(), 0, 0, 0, top, pictureWidth,
+                  static_cast<unsigned>(count));
+    }
+    XSetTile(d, gc.get(), tile.get());
+    XSetFillStyle(d, gc.get(), FillTiled);
+    XFillRectangle(d, background.get(), gc.get(), 0, 0, width, height);
+    return background.keep();
+}
+
+// Makes `background` the root window's, named in both properties that programs read it from.
+void setRootBackground(Display* d, Window root, Pixmap background) {
+    const Atom rootId = XInternAtom(d, "_XROOTPMAP_ID", False);
+    const Atom esetrootId = XInternAtom(d, "ESETROOT_PMAP_ID", False);
+    XGrabServer(d);
+    const Pixmap previous = pixmapProperty(d, root, rootId);
+    // Only a pixmap both properties name was left behind by a setter for the next one to free;
+    // a lone _XROOTPMAP_ID may belong to a running program.
+    if (previous != None && previous == pixmapProperty(d, root, esetrootId)) {
+        XKillClient(d, previous);
+    }
+    XChangeProperty(d, root, rootId, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&background), 1);
+    XChangeProperty(d, root, esetrootId, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&background), 1);
+    XSetWindowBackgroundPixmap(d, root, background);
+    XClearWindow(d, root);
+    XUngrabServer(d);
+}
+
 class RootPixmapInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
@@ -184,10 +275,9 @@ class RootPixmapInstaller : public WallpaperInstaller {
         try {
             picture.emplace(absolutePath(path), path);
         } catch (const RimokError& error) {
+            // An installer answers with its result: the error's message is the reason.
             return {InstallStatus::Failed, error.what()};
         }
-        const auto pictureWidth = static_cast<unsigned>(picture->width());
-        const auto pictureHeight = static_cast<unsigned>(picture->height());
         std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
         if (!display) {
             return {InstallStatus::NoDesktop, "cannot open the X display"};
@@ -203,59 +293,24 @@ class RootPixmapInstaller : public WallpaperInstaller {
         const auto width = static_cast<unsigned>(DisplayWidth(d, screen));
         const auto height = static_cast<unsigned>(DisplayHeight(d, screen));
 
-        firstError = 0;
-        auto* previousHandler = XSetErrorHandler(recordError);
+        const XErrorsRecorded errors;
         const std::int32_t bandRows = static_cast<std::int32_t>(
-            std::clamp<std::size_t>(kBandBytes / (std::size_t{4} * pictureWidth), 1, pictureHeight));
+            std::clamp<std::size_t>(kBandBytes / (std::size_t{4} * static_cast<unsigned>(picture->width())),
+                                    1, static_cast<unsigned>(picture->height())));
         VisualRows rows(d, visual, depth, picture->width(), bandRows);
         if (!rows.image()) {
-            XSetErrorHandler(previousHandler);
             return {InstallStatus::Failed, "out of memory for the X image"};
         }
-        // The picture is tiled over a pixmap of the screen's size, as the background itself would be:
-        // programs that read _XROOTPMAP_ID expect one that covers the screen.
-        const Pixmap tile = XCreatePixmap(d, root, pictureWidth, pictureHeight, static_cast<unsigned>(depth));
-        const Pixmap background = XCreatePixmap(d, root, width, height, static_cast<unsigned>(depth));
-        GC gc = XCreateGC(d, tile, 0, nullptr);
-        for (std::int32_t top = 0; top < picture->height(); top += bandRows) {
-            const std::int32_t count = std::min(bandRows, picture->height() - top);
-            if (!picture->band(top, count, rows)) {
-                XFreeGC(d, gc);
-                XFreePixmap(d, tile);
-                XFreePixmap(d, background);
-                XSetErrorHandler(previousHandler);
-                return {InstallStatus::Failed, "the picture " + path + " could not be read"};
-            }
-            XPutImage(d, tile, gc, rows.image(), 0, 0, 0, top, pictureWidth, static_cast<unsigned>(count));
+        const Pixmap background = paintBackground(d, root, depth, *picture, rows, bandRows, width, height);
+        if (background == None) {
+            return {InstallStatus::Failed, "the picture " + path + " could not be read"};
         }
-        XSetTile(d, gc, tile);
-        XSetFillStyle(d, gc, FillTiled);
-        XFillRectangle(d, background, gc, 0, 0, width, height);
-        XFreeGC(d, gc);
-        XFreePixmap(d, tile);
-
-        const Atom rootId = XInternAtom(d, "_XROOTPMAP_ID", False);
-        const Atom esetrootId = XInternAtom(d, "ESETROOT_PMAP_ID", False);
-        XGrabServer(d);
-        const Pixmap previous = pixmapProperty(d, root, rootId);
-        // Only a pixmap both properties name was left behind by a setter for the next one to free;
-        // a lone _XROOTPMAP_ID may belong to a running program.
-        if (previous != None && previous == pixmapProperty(d, root, esetrootId)) {
-            XKillClient(d, previous);
-        }
-        XChangeProperty(d, root, rootId, XA_PIXMAP, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&background), 1);
-        XChangeProperty(d, root, esetrootId, XA_PIXMAP, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&background), 1);
-        XSetWindowBackgroundPixmap(d, root, background);
-        XClearWindow(d, root);
-        XUngrabServer(d);
+        setRootBackground(d, root, background);
         XSetCloseDownMode(d, RetainPermanent);
         XSync(d, False);
-        XSetErrorHandler(previousHandler);
-        if (firstError != 0) {
+        if (errors.first() != 0) {
             char text[256] = {};
-            XGetErrorText(d, firstError, text, sizeof text);
+            XGetErrorText(d, errors.first(), text, sizeof text);
             return {InstallStatus::Failed, std::string("the X server refused: ") + text};
         }
         return {InstallStatus::Applied, {}};

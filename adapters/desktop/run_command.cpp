@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "base/file_descriptor.h"
@@ -115,6 +116,61 @@ std::string CommandResult::describe(const std::string& program) const {
     return text;
 }
 
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Reads both streams until the program closes them; false when the deadline comes first.
+bool readUntilClosed(const Pipe& out, const Pipe& err, Deadline deadline, CommandResult& result) {
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd fds[2] = {{outOpen ? out.read.get() : -1, POLLIN, 0},
+                         {errOpen ? err.read.get() : -1, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+        if (fds[0].revents != 0) {
+            outOpen = drain(out.read.get(), result.out);
+        }
+        if (fds[1].revents != 0) {
+            errOpen = drain(err.read.get(), result.err);
+        }
+    }
+    return true;
+}
+
+// The streams may close before the process ends (a daemonising tool); it has the rest of the time.
+// Its wait status, or nothing when the deadline comes first.
+std::optional<int> waitUntil(pid_t pid, Deadline deadline) {
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return status;
+        }
+        if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        ::usleep(5000);
+    }
+}
+
+// Kills the program's group, whatever it started too, and reaps the program.
+void killGroup(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
 CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
     CommandResult result;
     Pipe out, err;
@@ -131,60 +187,20 @@ CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::mill
         result.exitCode = spawned;
         return result;
     }
-
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    bool outOpen = true, errOpen = true, timedOut = false;
-    while (outOpen || errOpen) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd fds[2] = {{outOpen ? out.read.get() : -1, POLLIN, 0},
-                         {errOpen ? err.read.get() : -1, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR) {
-            timedOut = true;
-            break;
-        }
-        if (fds[0].revents != 0) {
-            outOpen = drain(out.read.get(), result.out);
-        }
-        if (fds[1].revents != 0) {
-            errOpen = drain(err.read.get(), result.err);
-        }
+    const Deadline deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<int> status;
+    if (readUntilClosed(out, err, deadline, result)) {
+        status = waitUntil(pid, deadline);
     }
-    // The streams may close before the process ends (a daemonising tool); give it the rest of the time.
-    int status = 0;
-    while (!timedOut) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            break;
-        }
-        if (done < 0 && errno != EINTR) {
-            timedOut = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            timedOut = true;
-            break;
-        }
-        ::usleep(5000);
-    }
-    if (timedOut) {
-        ::kill(-pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+    if (!status) {
+        killGroup(pid);
         result.outcome = CommandResult::Outcome::TimedOut;
-        return result;
-    }
-    if (WIFEXITED(status)) {
+    } else if (WIFEXITED(*status)) {
         result.outcome = CommandResult::Outcome::Exited;
-        result.exitCode = WEXITSTATUS(status);
+        result.exitCode = WEXITSTATUS(*status);
     } else {
         result.outcome = CommandResult::Outcome::Signalled;
-        result.exitCode = WTERMSIG(status);
+        result.exitCode = WTERMSIG(*status);
     }
     return result;
 }
