@@ -101,49 +101,14 @@ class LineScanner {
         NameCollector name;
         for (int c = get(); c >= 0; c = get()) {
             if (c == '\n' || c == '\r') {
+                // CR LF, CR and LF each end a line.
                 if (c == '\r' && peek() == '\n') {
                     get();
                 }
                 line.terminated = true;
                 break;
             }
-            const auto byte = static_cast<unsigned char>(c);
-            switch (phase) {
-                case Phase::Start:
-                    if (isBlank(byte)) {
-                        break;
-                    }
-                    phase = byte == '[' ? Phase::SectionName : Phase::KeyName;
-                    if (phase == Phase::SectionName) {
-                        break;
-                    }
-                    [[fallthrough]];
-                case Phase::KeyName:
-                    if (byte == '=') {
-                        phase = Phase::Value;
-                        line.kind = Line::Kind::Key;
-                        line.keyIndex = wantedKey(name);
-                    } else {
-                        name.add(byte);
-                    }
-                    break;
-                case Phase::SectionName:
-                    if (byte == ']') {
-                        phase = Phase::Rest;
-                        line.kind = Line::Kind::Section;
-                        line.sectionMatches = name.is(section_);
-                    } else {
-                        name.add(byte);
-                    }
-                    break;
-                case Phase::Value:
-                    if (line.keyIndex >= 0 && line.value.size() < kProfileValueMaxBytes) {
-                        line.value.push_back(static_cast<char>(byte));
-                    }
-                    break;
-                case Phase::Rest:
-                    break;
-            }
+            take(static_cast<unsigned char>(c), phase, name, line);
         }
         line.end = offset_;
         return !failed_;
@@ -156,6 +121,47 @@ class LineScanner {
 
   private:
     enum class Phase { Start, KeyName, SectionName, Value, Rest };
+
+    // One byte of a line: leading blanks, then a section's name in brackets, or a key's name up to
+    // "=" and its value to the end of the line.
+    void take(unsigned char byte, Phase& phase, NameCollector& name, Line& line) const {
+        switch (phase) {
+            case Phase::Start:
+                if (isBlank(byte)) {
+                    break;
+                }
+                phase = byte == '[' ? Phase::SectionName : Phase::KeyName;
+                if (phase == Phase::SectionName) {
+                    break;
+                }
+                [[fallthrough]];
+            case Phase::KeyName:
+                if (byte == '=') {
+                    phase = Phase::Value;
+                    line.kind = Line::Kind::Key;
+                    line.keyIndex = wantedKey(name);
+                } else {
+                    name.add(byte);
+                }
+                break;
+            case Phase::SectionName:
+                if (byte == ']') {
+                    phase = Phase::Rest;
+                    line.kind = Line::Kind::Section;
+                    line.sectionMatches = name.is(section_);
+                } else {
+                    name.add(byte);
+                }
+                break;
+            case Phase::Value:
+                if (line.keyIndex >= 0 && line.value.size() < kProfileValueMaxBytes) {
+                    line.value.push_back(static_cast<char>(byte));
+                }
+                break;
+            case Phase::Rest:
+                break;
+        }
+    }
 
     int wantedKey(const NameCollector& name) const {
         for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -454,33 +460,55 @@ bool holdsEveryEntry(AtomicFile& output, std::string_view section, std::span<con
     return true;
 }
 
-Outcome writeOnce(const std::string& path, std::string_view section, std::span<const ProfileEntry> entries,
-                  std::span<const std::string_view> keys, std::string& why) {
-    // The old file must be read whole, or the rewrite would drop what it could not read.
-    FileDescriptor old(openRegularFile(path));
-    struct stat before {};
+// Opens the old file, which must be read whole or the rewrite would drop what it could not read, and
+// takes its status. A missing file is no failure: its folders are made. False, with `why`, otherwise.
+bool openOldFile(const std::string& path, FileDescriptor& old, struct stat& before, std::string& why) {
+    old.reset(openRegularFile(path));
     if (old.get() < 0) {
         if (errno != ENOENT) {
             why = errno == EINVAL ? "no regular file" : std::strerror(errno);
-            return Outcome::Failed;
+            return false;
         }
         // A folder that cannot be made shows up when the file is created, with its reason.
         if (const std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
             makeFolders(path.substr(0, slash));
         }
-    } else if (::fstat(old.get(), &before) != 0) {
+        return true;
+    }
+    if (::fstat(old.get(), &before) != 0) {
         why = std::strerror(errno);
-        return Outcome::Failed;
-    } else if (static_cast<std::uint64_t>(before.st_size) > kMaxRewrittenBytes) {
+        return false;
+    }
+    if (static_cast<std::uint64_t>(before.st_size) > kMaxRewrittenBytes) {
         why = "larger than " + std::to_string(kMaxRewrittenBytes >> 20) +
               " MiB, too large for a settings file; left as it is";
+        return false;
+    }
+    return true;
+}
+
+// Whether the file was replaced or created by another program since it was read: saving now would
+// undo that change.
+bool replacedSinceRead(const std::string& path, bool existed, const struct stat& before) {
+    struct stat now {};
+    const bool exists = ::stat(path.c_str(), &now) == 0;
+    return exists != existed || (exists && !unchangedSince(before, now));
+}
+
+Outcome writeOnce(const std::string& path, std::string_view section, std::span<const ProfileEntry> entries,
+                  std::span<const std::string_view> keys, std::string& why) {
+    FileDescriptor old;
+    struct stat before {};
+    if (!openOldFile(path, old, before, why)) {
         return Outcome::Failed;
     }
-
     AtomicFile output(path);
-    if (output.failure() != AtomicFile::Failure::None) {
+    const auto saveFailed = [&] {
         why = std::strerror(output.error());
         return Outcome::Failed;
+    };
+    if (output.failure() != AtomicFile::Failure::None) {
+        return saveFailed();
     }
     SectionRewriter rewriter(output, entries);
     if (old.get() >= 0) {
@@ -498,22 +526,17 @@ Outcome writeOnce(const std::string& path, std::string_view section, std::span<c
     }
     rewriter.addSectionIfMissing(section);
     if (output.failure() != AtomicFile::Failure::None) {
-        why = std::strerror(output.error());
-        return Outcome::Failed;
+        return saveFailed();
     }
     if (!holdsEveryEntry(output, section, keys, entries)) {
         why = "the new content lacks keys it was given; left as it was";
         return Outcome::Failed;
     }
-    // Replaced or created by another program since it was read: saving now would undo that change.
-    struct stat now {};
-    const bool exists = ::stat(path.c_str(), &now) == 0;
-    if (exists != (old.get() >= 0) || (exists && !unchangedSince(before, now))) {
+    if (replacedSinceRead(path, old.get() >= 0, before)) {
         return Outcome::Changed;
     }
     if (output.commit() != AtomicFile::Failure::None) {
-        why = std::strerror(output.error());
-        return Outcome::Failed;
+        return saveFailed();
     }
     return Outcome::Written;
 }

@@ -152,6 +152,55 @@ Day previousDay(int year, Day d) {
     return {d.month - 1, calendar::daysInMonth(year, d.month - 1)};
 }
 
+// Calls `f(month, day)` for every day of the year in order.
+template <typename F>
+void forEachDay(int year, F f) {
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= calendar::daysInMonth(year, month); ++day) {
+            f(month, day);
+        }
+    }
+}
+
+// A holiday of the law on a Sunday gives the next day off: from 2007 the next that is no holiday of
+// the law. No holiday of the law falls on 31 December, so a substitute always stays within the year.
+void addSubstituteHolidays(const YearDays& law, YearDays& off) {
+    const int year = law.year();
+    forEachDay(year, [&](int month, int day) {
+        if (!law.has(month, day) || calendar::weekday(year, month, day) != 0 ||
+            before({year, month, day}, kSubstituteStart)) {
+            return;
+        }
+        Day substitute = nextDay(year, {month, day});
+        if (year >= kNextFreeDayYear) {
+            while (law.has(substitute.month, substitute.day)) {
+                substitute = nextDay(year, substitute);
+            }
+        }
+        off.set(substitute.month, substitute.day);
+    });
+}
+
+// A day that is no holiday, between two holidays of the law, is a citizens' holiday; before 2007 not
+// on a Sunday. Neither 1 January nor 31 December lies between two holidays.
+void addCitizensHolidays(const YearDays& law, YearDays& off) {
+    const int year = law.year();
+    forEachDay(year, [&](int month, int day) {
+        if ((month == 1 && day == 1) || (month == 12 && day == 31) || off.has(month, day) ||
+            before({year, month, day}, kCitizensHolidayStart)) {
+            return;
+        }
+        if (year < kNextFreeDayYear && calendar::weekday(year, month, day) == 0) {
+            return;
+        }
+        const Day previous = previousDay(year, {month, day});
+        const Day following = nextDay(year, {month, day});
+        if (law.has(previous.month, previous.day) && law.has(following.month, following.day)) {
+            off.set(month, day);
+        }
+    });
+}
+
 }  // namespace
 
 std::array<std::vector<int>, 13> NationalHolidaysOfYear(int year) {
@@ -161,49 +210,13 @@ std::array<std::vector<int>, 13> NationalHolidaysOfYear(int year) {
     }
     const YearDays law = holidaysOfTheLaw(year);
     YearDays off = law;
-
-    // No holiday of the law falls on 31 December, so a substitute always stays within the year.
-    for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= calendar::daysInMonth(year, month); ++day) {
-            if (!law.has(month, day) || calendar::weekday(year, month, day) != 0 ||
-                before({year, month, day}, kSubstituteStart)) {
-                continue;
-            }
-            Day substitute = nextDay(year, {month, day});
-            if (year >= kNextFreeDayYear) {
-                while (law.has(substitute.month, substitute.day)) {
-                    substitute = nextDay(year, substitute);
-                }
-            }
-            off.set(substitute.month, substitute.day);
+    addSubstituteHolidays(law, off);
+    addCitizensHolidays(law, off);
+    forEachDay(year, [&](int month, int day) {
+        if (off.has(month, day)) {
+            months[month].push_back(day);
         }
-    }
-
-    // Neither 1 January nor 31 December lies between two holidays.
-    for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= calendar::daysInMonth(year, month); ++day) {
-            if ((month == 1 && day == 1) || (month == 12 && day == 31) || off.has(month, day) ||
-                before({year, month, day}, kCitizensHolidayStart)) {
-                continue;
-            }
-            if (year < kNextFreeDayYear && calendar::weekday(year, month, day) == 0) {
-                continue;
-            }
-            const Day previous = previousDay(year, {month, day});
-            const Day following = nextDay(year, {month, day});
-            if (law.has(previous.month, previous.day) && law.has(following.month, following.day)) {
-                off.set(month, day);
-            }
-        }
-    }
-
-    for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= calendar::daysInMonth(year, month); ++day) {
-            if (off.has(month, day)) {
-                months[month].push_back(day);
-            }
-        }
-    }
+    });
     return months;
 }
 
