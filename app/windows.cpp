@@ -10,6 +10,7 @@
 #include "adapters/qt/qt_canvas.h"
 #include "adapters/qt/qt_picture_reader.h"
 #include "adapters/qt/qt_screen.h"
+#include "core/maker/strip_monitor.h"
 #include "core/ports/installer.h"
 #include "core/ports/screen.h"
 #include "core/settings/starting_settings.h"
@@ -25,8 +26,8 @@ namespace {
 // The strip's monitor as the display server reports it; Qt's primary screen only where no server
 // told us its monitors.
 std::unique_ptr<Screen> screenOfStripMonitor(const Monitors& monitors) {
-    if (const Monitor* strip = StripMonitor(monitors)) {
-        return std::make_unique<FixedScreen>(strip->width, strip->height, PixelsPerInchOf(*strip));
+    if (!monitors.empty()) {
+        return std::make_unique<StripMonitorScreen>();
     }
     return std::make_unique<QtScreen>();
 }
@@ -48,7 +49,8 @@ void PrepareWorld() {
     world.monitors = monitors;
     world.screen = screen.get();
     world.pictureReader = &pictureReader;
-    world.canvasFor = qtCanvasFactory(screen->pixelsPerInch());
+    // The strip's monitor, and so its pixels per inch, follow the settings file's MONITOR.
+    world.canvasFor = [](Picture& picture) { return qtCanvasFactory(screen->pixelsPerInch())(picture); };
     StartProgram(std::move(world));
 }
 

@@ -30,6 +30,7 @@
 #include "cli/settings_dump.h"
 #include "core/maker/layout_recorder.h"
 #include "core/maker/make_wallpaper.h"
+#include "core/maker/strip_monitor.h"
 #include "core/maker/prepared_canvas.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
@@ -115,8 +116,8 @@ int render(const RenderOptions& options) {
     if (!options.screen) {
         monitors = monitorsOfThisSession();
     }
-    const Monitor* strip = StripMonitor(monitors, options.monitor.value_or(""));
-    if (options.monitor && (!strip || strip->name != *options.monitor)) {
+    if (const Monitor* named = StripMonitor(monitors, options.monitor.value_or(""));
+        options.monitor && (!named || named->name != *options.monitor)) {
         NoteOnStderr("no monitor " + *options.monitor + " here; the monitors: " + monitorNames(monitors));
         return 1;
     }
@@ -125,15 +126,18 @@ int render(const RenderOptions& options) {
     if (options.screen) {
         screen = std::make_unique<FixedScreen>(options.screen->width, options.screen->height,
                                                kHeadlessPixelsPerInch);
-    } else if (strip) {
-        screen = std::make_unique<FixedScreen>(strip->width, strip->height, PixelsPerInchOf(*strip));
+    } else if (!monitors.empty()) {
+        // The strip's monitor as the settings file's MONITOR or --monitor names it.
+        screen = std::make_unique<StripMonitorScreen>();
     } else if (hasDisplay) {
         screen = std::make_unique<QtScreen>();
     }
-    const int ppi = screen ? screen->pixelsPerInch() : kHeadlessPixelsPerInch;
 
     LayoutLog log;
-    const CanvasFactory drawing = qtCanvasFactory(ppi);
+    // The pixels per inch once the settings have chosen the strip's monitor.
+    const CanvasFactory drawing = [shown = screen.get()](Picture& picture) {
+        return qtCanvasFactory(shown ? shown->pixelsPerInch() : kHeadlessPixelsPerInch)(picture);
+    };
     World world = worldFromEnvironment();
     if (options.date) {
         world.today = *options.date;
@@ -158,6 +162,9 @@ int render(const RenderOptions& options) {
     if (options.base) {
         Settings.OrgPath = StorablePath(*options.base);
     }
+    if (options.monitor) {
+        Settings.Monitor = Text(*options.monitor);
+    }
     if (options.printSettings) {
         printSettings(std::cout);
         return 0;
@@ -171,7 +178,7 @@ int render(const RenderOptions& options) {
     MakeSizes sizes;
     const auto finish = [&] {
         if (log.canvasMade) {
-            printLayout(log, sizes, drawing, monitors, strip);
+            printLayout(log, sizes, drawing, TheWorld().monitors, TheStripMonitor());
         }
     };
     SavedPicture saved;

@@ -18,6 +18,7 @@
 namespace rimok {
 
 inline constexpr char kNatHoldyKey[] = "NATHOLDY";
+inline constexpr char kMonitorKey[] = "MONITOR";
 
 // What a scroll bar of the main window offers. A value read from the file is kept as read until the
 // window first shows it.
@@ -42,8 +43,8 @@ struct ByteSetting {
 // When a save writes a key.
 enum class Written {
     Always,
-    // Once the setting is on or the file already holds the key: the file of a user who never makes
-    // the choice keeps exactly its keys.
+    // Once the setting is on (a text: not empty) or the file already holds the key: the file of a
+    // user who never makes the choice keeps exactly its keys.
     WhenOnOrInFile,
 };
 
@@ -66,6 +67,7 @@ struct TextSetting {
     Text SettingsRecord::*writtenFrom;
     Text SettingsRecord::*readInto;
     std::string_view start;  // of `readInto`, in UTF-8
+    Written written = Written::Always;
 };
 
 // AddHoliday[month]: written also when empty, taken only when the file holds a non-empty list.
@@ -113,6 +115,8 @@ inline constexpr auto kSettingTable = std::to_array<Setting>({
     {"HOLDY12", HolidayListSetting{12}},
     // The fixed holiday lists are the national holidays of the current year instead of the built-in table.
     {kNatHoldyKey, BoolSetting{&SettingsRecord::NatHoldy, false, Written::WhenOnOrInFile}},
+    // The connector of the monitor the strip goes on; empty: the primary.
+    {kMonitorKey, TextSetting{&SettingsRecord::Monitor, &SettingsRecord::Monitor, "", Written::WhenOnOrInFile}},
 });
 
 // The range of a field that a scroll bar of the main window shows; a field without one does not build.

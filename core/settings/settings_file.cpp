@@ -157,8 +157,11 @@ std::vector<ProfileEntry> SettingsAsWritten() {
     std::vector<ProfileEntry> entries;
     for (const Setting& setting : kSettingTable) {
         const auto* boolean = std::get_if<BoolSetting>(&setting.form);
-        if (boolean && boolean->written == Written::WhenOnOrInFile && !(Settings.*boolean->field) &&
-            !keyInFile(setting.key)) {
+        const auto* text = std::get_if<TextSetting>(&setting.form);
+        const bool whenSet = (boolean && boolean->written == Written::WhenOnOrInFile) ||
+                             (text && text->written == Written::WhenOnOrInFile);
+        const bool set = boolean ? Settings.*boolean->field : text && !(Settings.*text->writtenFrom).empty();
+        if (whenSet && !set && !keyInFile(setting.key)) {
             continue;
         }
         entries.push_back({std::string(setting.key), writtenForm(setting)});

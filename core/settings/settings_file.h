@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The settings file RIMOK.INI: one section RIMOK, 27 keys and NATHOLDY when chosen, texts in code page 932.
+// The settings file RIMOK.INI: one section RIMOK, 27 keys, and NATHOLDY and MONITOR when chosen, texts in code page 932.
 
 #include <optional>
 #include <vector>

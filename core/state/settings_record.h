@@ -33,6 +33,8 @@ struct SettingsRecord {
     Colour TdyDayC = 0;
     // true: the fixed holiday lists are the national holidays of the current year, not the built-in table.
     bool NatHoldy = false;
+    // The connector's name of the monitor the strip goes on ("DP-1"); empty: the primary monitor.
+    Text Monitor;
 };
 
 extern SettingsRecord Settings;

@@ -89,6 +89,16 @@ layout DISPLAY="$DISPLAY" --monitor DUMMY2
 expect "$(header | cut -d' ' -f1)" screen=1280x1024 "--monitor DUMMY2: the screen"
 expect "$(monitors | grep strip=1)" "monitor=DUMMY2 x=4480 y=416 size=1280x1024 scale=1 primary=0 strip=1" \
     "--monitor DUMMY2: the strip's monitor"
+# The settings file's MONITOR chooses it too; one that is not plugged in leaves the primary.
+cp "$E2E_WORK/RIMOK.INI" "$E2E_WORK/primary.ini"
+for name in DUMMY2 HDMI-9; do
+    { cat "$E2E_WORK/primary.ini"; printf 'MONITOR=%s\r\n' "$name"; } >"$E2E_WORK/RIMOK.INI"
+    layout DISPLAY="$DISPLAY"
+    want=screen=1280x1024
+    [ "$name" = DUMMY2 ] || want=screen=2560x1440
+    expect "$(header | cut -d' ' -f1)" "$want" "MONITOR=$name: the screen"
+done
+cp "$E2E_WORK/primary.ini" "$E2E_WORK/RIMOK.INI"
 # A name that is not there: no picture for a screen the user did not mean.
 rm -f "$E2E_WORK/out.bmp"
 status=0
