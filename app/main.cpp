@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "adapters/desktop/desktop.h"
@@ -25,12 +26,11 @@ void warn(const QString& text) {
     rimok::NoteOnStderr(text.toLocal8Bit().toStdString());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The runs that end before the window: the help and the version, which need neither the lock nor a
+// display, and a run with no display at all, which has no window to show and no copy to hand over to.
+// Their exit status; nothing for a run that goes on.
+std::optional<int> answeredWithoutWindow(int argc, char** argv) {
     using namespace rimok;
-
-    // Answered first: the help and the version need neither the lock nor a display.
     if (const InformationRequest request = informationRequest(argc > 1 ? argv[1] : "");
         request != InformationRequest::None) {
         if (!printInformation(request)) {
@@ -39,29 +39,43 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-
-    // With no display at all there is no window to show and no copy to hand over to.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         NoteOnStderr("no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
+    return std::nullopt;
+}
 
-    // Before anything else, and before the display is even opened: a second copy only hands over.
-    std::unique_ptr<SingleInstance> instance;
+// The one copy per user and display, decided before the display is even opened. None without a
+// private runtime folder to hold its lock; a second copy asks the first to come forward.
+std::unique_ptr<rimok::SingleInstance> takeSingleInstance() {
+    using namespace rimok;
     QString why;
-    if (const auto folder = runtimeFolder(&why)) {
-        instance = std::make_unique<SingleInstance>(*folder, instanceName());
-        if (instance->role() == InstanceRole::Second) {
-            instance->askFirstCopyToActivate();
-            return 0;
-        }
-        if (instance->role() == InstanceRole::Unguarded) {
-            warn(QStringLiteral("cannot take the lock in %1; a second copy will not be kept out")
-                     .arg(*folder));
-        }
-    } else {
+    const auto folder = runtimeFolder(&why);
+    if (!folder) {
         warn(QStringLiteral("no private runtime folder (%1); a second copy will not be kept out").arg(why));
+        return nullptr;
+    }
+    auto instance = std::make_unique<SingleInstance>(*folder, instanceName());
+    if (instance->role() == InstanceRole::Second) {
+        instance->askFirstCopyToActivate();
+    } else if (instance->role() == InstanceRole::Unguarded) {
+        warn(QStringLiteral("cannot take the lock in %1; a second copy will not be kept out").arg(*folder));
+    }
+    return instance;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace rimok;
+    if (const std::optional<int> status = answeredWithoutWindow(argc, argv)) {
+        return *status;
+    }
+    std::unique_ptr<SingleInstance> instance = takeSingleInstance();
+    if (instance && instance->role() == InstanceRole::Second) {
+        return 0;
     }
 
     // Taken before the application object takes Qt's own options out of the command line.

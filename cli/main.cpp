@@ -30,8 +30,8 @@
 #include "cli/settings_dump.h"
 #include "core/maker/layout_recorder.h"
 #include "core/maker/make_wallpaper.h"
-#include "core/maker/strip_monitor.h"
 #include "core/maker/prepared_canvas.h"
+#include "core/maker/strip_monitor.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/starting_settings.h"
@@ -108,10 +108,52 @@ std::string monitorNames(const Monitors& monitors) {
     return names.empty() ? "none (no display server told of any)" : names;
 }
 
-int render(const RenderOptions& options) {
+// --screen is one screen of that size at the usual 96 pixels per inch, whatever is attached; else the
+// strip's monitor as the settings file's MONITOR or --monitor names it, or Qt's primary screen.
+// Without a display there is no screen: the wallpaper is made at the base picture's own size.
+std::unique_ptr<Screen> screenFor(const RenderOptions& options, const Monitors& monitors) {
     const bool hasDisplay =
         QGuiApplication::platformName() != QStringLiteral("offscreen") && QGuiApplication::primaryScreen();
-    // --screen is one screen of that size at the usual 96 pixels per inch, whatever is attached.
+    if (options.screen) {
+        return std::make_unique<FixedScreen>(options.screen->width, options.screen->height,
+                                             kHeadlessPixelsPerInch);
+    }
+    if (!monitors.empty()) {
+        return std::make_unique<StripMonitorScreen>();
+    }
+    if (hasDisplay) {
+        return std::make_unique<QtScreen>();
+    }
+    return nullptr;
+}
+
+// The world of a run of the program, with --date and --ini in the clock's and the environment's place.
+World worldFor(const RenderOptions& options) {
+    World world = worldFromEnvironment();
+    if (options.date) {
+        world.today = *options.date;
+    }
+    if (options.ini) {
+        world.iniOverride = *options.ini;
+    }
+    return world;
+}
+
+// The canvases draw with `drawing`; for --print-layout each also writes into `log`.
+CanvasFactory canvasesFor(const RenderOptions& options, LayoutLog& log, const CanvasFactory& drawing) {
+    return [&options, &log, &drawing](Picture& picture) {
+        std::unique_ptr<Canvas> canvas = drawing(picture);
+        if (options.printLayout) {
+            log.canvasMade = true;
+            log.drawn.clear();
+            canvas = std::make_unique<LayoutRecorder>(std::move(canvas), log.drawn);
+        }
+        return canvas;
+    };
+}
+
+int render(const RenderOptions& options) {
+    // --screen places the strip whatever monitors are attached.
     Monitors monitors;
     if (!options.screen) {
         monitors = monitorsOfThisSession();
@@ -121,43 +163,18 @@ int render(const RenderOptions& options) {
         NoteOnStderr("no monitor " + *options.monitor + " here; the monitors: " + monitorNames(monitors));
         return 1;
     }
-    // Without a display there is no screen: the wallpaper is made at the base picture's own size.
-    std::unique_ptr<Screen> screen;
-    if (options.screen) {
-        screen = std::make_unique<FixedScreen>(options.screen->width, options.screen->height,
-                                               kHeadlessPixelsPerInch);
-    } else if (!monitors.empty()) {
-        // The strip's monitor as the settings file's MONITOR or --monitor names it.
-        screen = std::make_unique<StripMonitorScreen>();
-    } else if (hasDisplay) {
-        screen = std::make_unique<QtScreen>();
-    }
-
+    const std::unique_ptr<Screen> screen = screenFor(options, monitors);
     LayoutLog log;
     // The pixels per inch once the settings have chosen the strip's monitor.
     const CanvasFactory drawing = [shown = screen.get()](Picture& picture) {
         return qtCanvasFactory(shown ? shown->pixelsPerInch() : kHeadlessPixelsPerInch)(picture);
     };
-    World world = worldFromEnvironment();
-    if (options.date) {
-        world.today = *options.date;
-    }
-    if (options.ini) {
-        world.iniOverride = *options.ini;
-    }
+    World world = worldFor(options);
     const QtPictureReader pictureReader;
     world.monitors = monitors;
     world.screen = screen.get();
     world.pictureReader = &pictureReader;
-    world.canvasFor = [&options, &log, &drawing](Picture& picture) {
-        std::unique_ptr<Canvas> canvas = drawing(picture);
-        if (options.printLayout) {
-            log.canvasMade = true;
-            log.drawn.clear();
-            canvas = std::make_unique<LayoutRecorder>(std::move(canvas), log.drawn);
-        }
-        return canvas;
-    };
+    world.canvasFor = canvasesFor(options, log, drawing);
     StartProgram(std::move(world));
     if (options.base) {
         Settings.OrgPath = StorablePath(*options.base);
@@ -197,6 +214,21 @@ int render(const RenderOptions& options) {
     return 0;
 }
 
+// render's exit status; a failure is 1, its reason and its message on stderr.
+int renderReportingFailure(const RenderOptions& options) {
+    try {
+        return render(options);
+    } catch (const std::exception& e) {
+        if (const std::string_view reason = reasonOf(e); !reason.empty()) {
+            NoteOnStderr(reason);
+        }
+        NoteOnStderr(messageOf(e) + "。");
+    } catch (...) {
+        NoteOnStderr("unknown error。");
+    }
+    return 1;
+}
+
 }  // namespace
 
 }  // namespace rimok
@@ -233,17 +265,7 @@ int main(int argc, char** argv) {
     traceStage("qt-started");
     fontconfig.join();
     traceStage("fontconfig-loaded");
-    int status = 1;
-    try {
-        status = render(options);
-    } catch (const std::exception& e) {
-        if (const std::string_view reason = reasonOf(e); !reason.empty()) {
-            NoteOnStderr(reason);
-        }
-        NoteOnStderr(messageOf(e) + "。");
-    } catch (...) {
-        NoteOnStderr("unknown error。");
-    }
+    const int status = renderReportingFailure(options);
     // The picture is saved and synced, and what was printed goes out now; freeing the fonts, the
     // picture and the application would only cost time at the end of every run.
     std::cout.flush();

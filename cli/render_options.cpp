@@ -10,6 +10,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 namespace rimok {
 
@@ -112,6 +113,56 @@ void checkOutputName(const std::string& path) {
     }
 }
 
+// The option `name` into `options`: `value` gives its value (after "=" or the next argument), `flag`
+// sets a switch that takes none. False for a name that is no option.
+bool setOption(RenderOptions& options, const std::string& name, const std::function<std::string()>& value,
+               const std::function<void(bool&)>& flag) {
+    if (name == "--ini") {
+        options.ini = value();
+    } else if (name == "--base") {
+        options.base = value();
+    } else if (name == "--out") {
+        options.out = value();
+    } else if (name == "--date") {
+        options.date = parseDate(value());
+    } else if (name == "--screen") {
+        options.screen = parseScreen(value());
+    } else if (name == "--monitor") {
+        options.monitor = value();
+    } else if (name == "--print-layout") {
+        flag(options.printLayout);
+    } else if (name == "--print-settings") {
+        flag(options.printSettings);
+    } else if (name == "--print-holidays") {
+        flag(options.printHolidays);
+    } else if (name == "--install") {
+        flag(options.install);
+    } else if (name == "--help" || name == "-h") {
+        flag(options.help);
+    } else if (name == "--version" || name == "-V") {
+        flag(options.version);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// What the options say together, once the help and the version are not asked for.
+void checkTogether(const RenderOptions& options) {
+    if (options.monitor && options.screen) {
+        throw UsageError("--monitor and --screen each name the screen: give one");
+    }
+    if (options.monitor && options.monitor->empty()) {
+        throw UsageError("--monitor wants a connector's name");
+    }
+    if (options.out) {
+        checkOutputName(*options.out);
+    }
+    if (options.ini) {
+        checkSettingsFile(*options.ini);
+    }
+}
+
 }  // namespace
 
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
@@ -138,31 +189,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
             }
             set = true;
         };
-        if (name == "--ini") {
-            options.ini = takeValue();
-        } else if (name == "--base") {
-            options.base = takeValue();
-        } else if (name == "--out") {
-            options.out = takeValue();
-        } else if (name == "--date") {
-            options.date = parseDate(takeValue());
-        } else if (name == "--screen") {
-            options.screen = parseScreen(takeValue());
-        } else if (name == "--monitor") {
-            options.monitor = takeValue();
-        } else if (name == "--print-layout") {
-            flag(options.printLayout);
-        } else if (name == "--print-settings") {
-            flag(options.printSettings);
-        } else if (name == "--print-holidays") {
-            flag(options.printHolidays);
-        } else if (name == "--install") {
-            flag(options.install);
-        } else if (name == "--help" || name == "-h") {
-            flag(options.help);
-        } else if (name == "--version" || name == "-V") {
-            flag(options.version);
-        } else {
+        if (!setOption(options, name, takeValue, flag)) {
             throw UsageError("unknown argument: " + arguments[i]);
         }
     }
@@ -174,20 +201,8 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments) {
         }
     }
     // The help and the version are answered whatever else the line holds.
-    if (options.help || options.version) {
-        return options;
-    }
-    if (options.monitor && options.screen) {
-        throw UsageError("--monitor and --screen each name the screen: give one");
-    }
-    if (options.monitor && options.monitor->empty()) {
-        throw UsageError("--monitor wants a connector's name");
-    }
-    if (options.out) {
-        checkOutputName(*options.out);
-    }
-    if (options.ini) {
-        checkSettingsFile(*options.ini);
+    if (!options.help && !options.version) {
+        checkTogether(options);
     }
     return options;
 }
