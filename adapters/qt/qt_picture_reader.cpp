@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
@@ -18,52 +19,53 @@
 #include <iterator>
 #include <string>
 
+#include "adapters/qt/embedded_profile.h"
+#include "adapters/qt/heif_decoder.h"
+#include "adapters/qt/jpeg_decoder.h"
 #include "adapters/qt/jpeg_scans.h"
 #include "adapters/qt/png_text_chunks.h"
+#include "adapters/qt/refusal.h"
+#include "adapters/qt/svg_renderer.h"
 #include "adapters/qt/webp_first_frame.h"
 #include "base/bmp.h"
-#include "base/error.h"
-#include "base/messages.h"
 
 namespace rimok {
 
 namespace {
 
-// The format a file is in, by the signature it opens with; empty for any other.
-QByteArray formatOf(std::string_view file) {
+enum class Format { None, Png, Jpeg, Webp, Tiff, Heif, Svg };
+
+// The format a file is in, by the signature it opens with.
+Format formatOf(std::string_view file) {
     if (file.starts_with(std::string_view("\x89PNG\r\n\x1a\n", 8))) {
-        return "png";
+        return Format::Png;
     }
     if (file.starts_with("\xFF\xD8\xFF")) {
-        return "jpeg";
+        return Format::Jpeg;
     }
     if (file.size() >= 12 && file.starts_with("RIFF") && file.substr(8, 4) == "WEBP") {
-        return "webp";
+        return Format::Webp;
     }
-    return {};
+    if (file.starts_with(std::string_view("II*\0", 4)) || file.starts_with(std::string_view("MM\0*", 4))) {
+        return Format::Tiff;
+    }
+    if (looksLikeHeif(file)) {
+        return Format::Heif;
+    }
+    if (looksLikeSvg(file)) {
+        return Format::Svg;
+    }
+    return Format::None;
 }
 
-bool qtReadsWebp() {
-    return QImageReader::supportedImageFormats().contains("webp");
+// The formats of Qt's image plugins, which a machine may lack.
+bool qtReads(const char* format) {
+    return QImageReader::supportedImageFormats().contains(format);
 }
 
-[[noreturn]] void refuse(std::string reason) {
-    failBecause(msg::kInvalidBitmap, "the base picture cannot be used: " + std::move(reason));
-}
-
-// libjpeg's warnings that leave every pixel as the file means it; any other warning (data cut short,
-// corrupt scan data, a bad Huffman code) means the picture is damaged.
-bool harmlessJpegWarning(const QString& text) {
-    return text.contains(QLatin1String("extraneous bytes before marker")) ||
-           text.contains(QLatin1String("unknown JFIF revision")) ||
-           text.contains(QLatin1String("Unknown Adobe color transform")) ||
-           text.contains(QLatin1String("bad ICC marker"));
-}
-
-// What the decoders say while a picture is decoded. Qt gives back a JPEG it could decode only in
-// part, with a warning from libjpeg as the only sign: Qt's messages are caught here. libpng writes its
-// errors to stderr itself: that is caught too, for the reason of a refusal, so that stderr carries
-// only the program's own lines. A picture that loads needs none of it.
+// What the decoders say while a picture is decoded. libpng writes its errors to stderr itself: that
+// is caught, for the reason of a refusal, so that stderr carries only the program's own lines; Qt's
+// messages are caught too. A picture that loads needs none of it.
 class DecoderMessages {
   public:
     DecoderMessages() : previous_(qInstallMessageHandler(&DecoderMessages::handle)) {
@@ -128,15 +130,13 @@ std::string joined(const QList<QString>& messages) {
     return messages.join(QStringLiteral("; ")).toStdString();
 }
 
-// The file as Qt reads it, noting whether the reader asked for bytes past its end. A reader that does
-// has met a file cut short: Qt's JPEG reader then makes up the end of the picture and says nothing.
-// (A QBuffer cannot tell: Qt answers reads at its end without asking it.)
-class WatchedFile : public QIODevice {
+// The file as Qt reads it. (A QBuffer would need a QByteArray: a copy of the file, or one that
+// borrows it, which Qt's readers may keep beyond the call.)
+class BorrowedFile : public QIODevice {
   public:
-    explicit WatchedFile(std::string_view bytes) : bytes_(bytes) {
+    explicit BorrowedFile(std::string_view bytes) : bytes_(bytes) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    bool askedPastEnd() const { return askedPastEnd_; }
     qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
 
   protected:
@@ -144,9 +144,6 @@ class WatchedFile : public QIODevice {
         const auto at = static_cast<std::size_t>(pos());
         const std::size_t n =
             std::min(static_cast<std::size_t>(maxSize), bytes_.size() - std::min(at, bytes_.size()));
-        if (n == 0 && maxSize > 0) {
-            askedPastEnd_ = true;
-        }
         std::memcpy(data, bytes_.data() + at, n);
         return static_cast<qint64>(n);
     }
@@ -154,7 +151,6 @@ class WatchedFile : public QIODevice {
 
   private:
     std::string_view bytes_;
-    bool askedPastEnd_ = false;
 };
 
 // Gives the memory of the whole pages in [begin, end) back to the system. Only for bytes that are
@@ -222,7 +218,7 @@ Picture opaquePixels(QImage image, const Placement& place) {
 void refuseAboveMaxPixels(int width, int height) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixels > kMaxBmpPixels) {
-        refuse(std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+        refusePicture(std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
                std::to_string(kMaxBmpPixels));
     }
 }
@@ -230,7 +226,7 @@ void refuseAboveMaxPixels(int width, int height) {
 // The picture in `file` (a `format` file) as the reader decodes it, or the refusal. The reader and its
 // decoder are gone when it returns, so the picture is the only holder of its pixels.
 QImage readImage(std::string_view file, const QByteArray& format) {
-    WatchedFile buffer(file);
+    BorrowedFile buffer(file);
 
     DecoderMessages decoder;
     QImageReader reader(&buffer, format);
@@ -244,70 +240,142 @@ QImage readImage(std::string_view file, const QByteArray& format) {
     // The size from the headers, before any pixel is allocated.
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        refuse("no picture size in the " + format.toStdString() + " headers");
+        refusePicture("no picture size in the " + format.toStdString() + " headers");
     }
     refuseAboveMaxPixels(size.width(), size.height());
     QImage image;
     const bool read = reader.read(&image) && !image.isNull();
     const QList<QString> messages = decoder.messages();
     if (!read) {
-        refuse(reader.errorString().toStdString() +
+        refusePicture(reader.errorString().toStdString() +
                (messages.isEmpty() ? "" : " (" + joined(messages) + ")"));
     }
-    if (format == "jpeg") {
-        if (buffer.askedPastEnd()) {
-            refuse("the JPEG data ends before the picture does");
-        }
-        for (const QString& warning : messages) {
-            if (!harmlessJpegWarning(warning)) {
-                refuse("the JPEG data is damaged: " + warning.toStdString());
-            }
-        }
-    }
     return image;
+}
+
+// The picture decoded whole, with the file's own profile: PNG, WebP and TIFF cannot be decoded at a
+// smaller size.
+DecodedPicture decodedWhole(Picture picture, std::string colourProfile) {
+    DecodedPicture decoded;
+    decoded.width = picture.width;
+    decoded.height = picture.height;
+    decoded.picture = std::move(picture);
+    decoded.colourProfile = std::move(colourProfile);
+    return decoded;
+}
+
+DecodedPicture decodePng(std::string_view file) {
+    // What would cost the decoder time or memory out of all proportion to the picture goes first.
+    std::string withoutText;
+    QImage image = readImage(withoutTextChunks(file, withoutText), "png");
+    const Placement ownCanvas{image.width(), image.height(), 0, 0};
+    return decodedWhole(opaquePixels(std::move(image), ownCanvas), pngColourProfile(file));
+}
+
+DecodedPicture decodeWebp(std::string_view file) {
+    if (!qtReads("webp")) {
+        refusePicture("WebP pictures are not supported: Qt's image formats plugins are not installed");
+    }
+    if (const std::optional<WebpFrame> frame = firstWebpFrame(file)) {
+        refuseAboveMaxPixels(frame->canvasWidth, frame->canvasHeight);
+        QImage image = readImage(frame->still, "webp");
+        if (frame->left + image.width() > frame->canvasWidth || frame->top + image.height() > frame->canvasHeight) {
+            refusePicture("the WebP animation's first frame does not fit in its canvas");
+        }
+        return decodedWhole(opaquePixels(std::move(image), {frame->canvasWidth, frame->canvasHeight, frame->left, frame->top}),
+                            webpColourProfile(file));
+    }
+    QImage image = readImage(file, "webp");
+    const Placement ownCanvas{image.width(), image.height(), 0, 0};
+    return decodedWhole(opaquePixels(std::move(image), ownCanvas), webpColourProfile(file));
+}
+
+DecodedPicture decodeTiff(std::string_view file) {
+    if (!qtReads("tiff")) {
+        refusePicture("TIFF pictures are not supported: Qt's image formats plugins are not installed");
+    }
+    QImage image = readImage(file, "tiff");
+    // Qt's TIFF reader takes a colour space from the file's ICC profile tag alone.
+    std::string profile = image.colorSpace().isValid() ? image.colorSpace().iccProfile().toStdString() : "";
+    const Placement ownCanvas{image.width(), image.height(), 0, 0};
+    return decodedWhole(opaquePixels(std::move(image), ownCanvas), std::move(profile));
 }
 
 }  // namespace
 
 std::vector<Text> QtPictureReader::extensions() const {
     std::vector<Text> extensions{Text("PNG"), Text("JPG"), Text("JPEG")};
-    if (qtReadsWebp()) {
+    if (qtReads("webp")) {
         extensions.emplace_back("WEBP");
+    }
+    if (readsHeif()) {
+        for (const char* heif : {"HEIC", "HEIF", "AVIF"}) {
+            extensions.emplace_back(heif);
+        }
+    }
+    extensions.emplace_back("SVG");
+    if (qtReads("tiff")) {
+        extensions.emplace_back("TIF");
+        extensions.emplace_back("TIFF");
     }
     return extensions;
 }
 
-Picture QtPictureReader::decode(std::string_view file) const {
-    const QByteArray format = formatOf(file);
-    if (format.isEmpty() || (format == "webp" && !qtReadsWebp())) {
-        refuse("not a PNG, JPEG or WebP file");
-    }
-    // What would cost the decoder time or memory out of all proportion to the picture goes first.
-    std::string withoutText;
-    if (format == "png") {
-        file = withoutTextChunks(file, withoutText);
-    }
-    if (format == "jpeg") {
-        if (const std::size_t scans = jpegScanCount(file); scans > kMaxJpegScans) {
-            refuse("the JPEG has " + std::to_string(scans) + " scans, more than " +
-                   std::to_string(kMaxJpegScans));
-        }
-    }
-    if (format == "webp") {
-        if (const std::optional<WebpFrame> frame = firstWebpFrame(file)) {
-            refuseAboveMaxPixels(frame->canvasWidth, frame->canvasHeight);
-            QImage image = readImage(frame->still, format);
-            if (frame->left + image.width() > frame->canvasWidth ||
-                frame->top + image.height() > frame->canvasHeight) {
-                refuse("the WebP animation's first frame does not fit in its canvas");
+DecodedPicture QtPictureReader::decode(std::string_view file, int coverWidth, int coverHeight) const {
+    switch (formatOf(file)) {
+        case Format::Jpeg:
+            // A progressive JPEG of endless scans would keep the decoder busy for minutes.
+            if (const std::size_t scans = jpegScanCount(file); scans > kMaxJpegScans) {
+                refusePicture("the JPEG has " + std::to_string(scans) + " scans, more than " +
+                              std::to_string(kMaxJpegScans));
             }
-            return opaquePixels(std::move(image),
-                                {frame->canvasWidth, frame->canvasHeight, frame->left, frame->top});
-        }
+            return decodeJpeg(file, coverWidth, coverHeight);
+        case Format::Png:
+            return decodePng(file);
+        case Format::Webp:
+            return decodeWebp(file);
+        case Format::Tiff:
+            return decodeTiff(file);
+        case Format::Heif:
+            return decodeHeif(file);
+        case Format::Svg:
+            return renderSvg(file, coverWidth, coverHeight);
+        case Format::None:
+            break;
     }
-    QImage image = readImage(file, format);
-    const Placement ownCanvas{image.width(), image.height(), 0, 0};
-    return opaquePixels(std::move(image), ownCanvas);
+    refusePicture("not a PNG, JPEG, WebP, TIFF, HEIF or SVG file");
+}
+
+std::string QtPictureReader::convertToSrgb(Picture& picture, std::string_view profile) const {
+    if (picture.pixels.empty()) {
+        return {};
+    }
+    QList<QString> messages;
+    QColorSpace space;
+    {
+        DecoderMessages decoder;
+        space = QColorSpace::fromIccProfile(QByteArray(profile.data(), static_cast<qsizetype>(profile.size())));
+        messages = decoder.messages();
+    }
+    if (!space.isValid()) {
+        return "the picture's colour profile cannot be applied by Qt " + std::string(qVersion()) +
+               ", its colours are shown as they are" + (messages.isEmpty() ? "" : " (" + joined(messages) + ")");
+    }
+    if (space == QColorSpace(QColorSpace::SRgb)) {
+        return {};
+    }
+    // Converted in the picture's own pixels.
+    QImage image(reinterpret_cast<uchar*>(picture.pixels.data()), picture.width, picture.height,
+                 static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGB32);
+    image.setColorSpace(space);
+    image.convertToColorSpace(QColorSpace::SRgb);
+    if (image.constBits() != reinterpret_cast<const uchar*>(picture.pixels.data())) {
+        std::memcpy(picture.pixels.data(), image.constBits(), picture.pixels.size() * 4);
+    }
+    for (std::uint32_t& pixel : picture.pixels) {
+        pixel |= 0xFF000000u;
+    }
+    return {};
 }
 
 }  // namespace rimok

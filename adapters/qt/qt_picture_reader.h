@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// PNG, JPEG and WebP base pictures through Qt's image readers (libpng, libjpeg-turbo and libwebp
-// underneath).
+// The base pictures that are not BMP: JPEG through libjpeg-turbo, PNG, WebP and TIFF through Qt's
+// image readers (libpng, libwebp, libtiff underneath), HEIC and AVIF through libheif, SVG through
+// QtSvg; their colour profiles applied with Qt's colour spaces.
 
 #include "core/ports/picture_reader.h"
 
@@ -9,11 +10,13 @@ namespace rimok {
 
 class QtPictureReader : public PictureReader {
   public:
-    // PNG, JPG and JPEG; WEBP too where Qt's image formats plugins are installed.
+    // PNG, JPG, JPEG and SVG; WEBP, TIF and TIFF where Qt's image formats plugins are installed;
+    // HEIC, HEIF and AVIF where the build has libheif.
     std::vector<Text> extensions() const override;
     // Which of the formats the file is, is told by its first bytes, not by its name: a photo saved
     // under the wrong extension still loads, and a file of any other kind is refused.
-    Picture decode(std::string_view file) const override;
+    DecodedPicture decode(std::string_view file, int coverWidth, int coverHeight) const override;
+    std::string convertToSrgb(Picture& picture, std::string_view profile) const override;
 };
 
 }  // namespace rimok

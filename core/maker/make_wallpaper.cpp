@@ -42,9 +42,11 @@ void checkReadable(const std::string& path, const std::string& shownPath) {
 // a larger file is no picture the reader would take, and is not read into memory.
 constexpr std::uint64_t kMaxCompressedPictureBytes = kMaxBmpPixels * 8;
 
-// PNG, JPEG and WebP go to the world's picture reader; the file is read here, so that it opens and
-// fails to open exactly as a BMP does.
-Picture loadThroughReader(const PictureReader& reader, const std::string& path, const std::string& shown) {
+// The pictures of other formats go to the world's picture reader, which may decode fewer pixels where
+// fewer still cover `cover`; the file is read here, so that it opens and fails to open exactly as a
+// BMP does.
+DecodedPicture loadThroughReader(const PictureReader& reader, const std::string& path, const std::string& shown,
+                                 PictureSize cover) {
     std::optional<std::string> file = readRegularFile(path, kMaxCompressedPictureBytes);
     if (!file) {
         if (errno == EFBIG) {
@@ -53,33 +55,50 @@ Picture loadThroughReader(const PictureReader& reader, const std::string& path, 
         }
         fail(msg::kCannotOpen, shown);
     }
-    return reader.decode(*file);
+    return reader.decode(*file, cover.width, cover.height);
+}
+
+PictureSize SizeOf(const Picture& picture) {
+    return {picture.width, picture.height};
 }
 
 struct BasePicture {
     PictureKind kind = PictureKind::Bitmap;
     Picture picture;  // empty for an icon or a metafile
+    PictureSize size;  // the file's own, which the picture has unless the reader decoded fewer pixels
+    std::string colourProfile;  // the ICC profile the file carries; empty for sRGB
 };
 
-BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader) {
+BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader, PictureSize cover) {
     const Text extension = PictureExtension(orgPath);
     const std::string path = diskPath(orgPath);
     const std::string shown = toUtf8(orgPath);
     if (extension == Text("BMP")) {
-        return {PictureKind::Bitmap, loadBmpFile(path, shown)};
+        Picture picture = loadBmpFile(path, shown);
+        const PictureSize size = SizeOf(picture);
+        return {PictureKind::Bitmap, std::move(picture), size, {}};
     }
     if (extension == Text("ICO") || extension == Text("WMF")) {
         checkReadable(path, shown);
-        return {PictureKind::IconOrMetafile, Picture{}};
+        return {PictureKind::IconOrMetafile, Picture{}, {}, {}};
     }
     if (reader && !extension.empty() && std::ranges::count(reader->extensions(), extension) > 0) {
-        return {PictureKind::Bitmap, loadThroughReader(*reader, path, shown)};
+        DecodedPicture decoded = loadThroughReader(*reader, path, shown, cover);
+        return {PictureKind::Bitmap, std::move(decoded.picture), {decoded.width, decoded.height},
+                std::move(decoded.colourProfile)};
     }
     fail(msg::kUnknownExtension, toUtf8(extension));
 }
 
-PictureSize SizeOf(const Picture& picture) {
-    return {picture.width, picture.height};
+// Colours are turned into sRGB after the fitting, over the screen's pixels rather than the photo's.
+void ConvertToSrgb(Picture& picture, const std::string& colourProfile, const PictureReader* reader) {
+    if (colourProfile.empty() || !reader) {
+        return;
+    }
+    const std::string problem = reader->convertToSrgb(picture, colourProfile);
+    if (!problem.empty()) {
+        NoteOnStderr(problem);
+    }
 }
 
 // The strip is placed for the screen, so the picture is first made the screen's size. A screen that
@@ -138,9 +157,10 @@ Text PictureExtension(const Text& path) {
             extension[i] = static_cast<char>(byte - 'a' + 'A');
         }
     }
-    // Four characters only for the two four-letter names of picture formats the reader takes; every
+    // Four characters only for the four-letter names of picture formats the reader takes; every
     // other long extension reads as none, as it always has.
-    if (extension.size() == 4 && extension != "JPEG" && extension != "WEBP") {
+    constexpr std::string_view kFourLetterFormats[] = {"JPEG", "WEBP", "HEIC", "HEIF", "AVIF", "TIFF"};
+    if (extension.size() == 4 && std::ranges::count(kFourLetterFormats, extension) == 0) {
         return Text();
     }
     return Text(extension);
@@ -165,10 +185,15 @@ Text WallpaperPath() {
 }
 
 SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {
-    BasePicture base = LoadBasePicture(Settings.OrgPath, TheWorld().pictureReader);
-    sizes.base = SizeOf(base.picture);
-    sizes.screen = ScreenSizeFor(TheWorld().screen, sizes.base);
+    const PictureReader* reader = TheWorld().pictureReader;
+    // A reader may decode fewer pixels where they still cover the screen; without a screen the
+    // wallpaper has the base picture's size, which is known only once it is read.
+    const Screen* screen = TheWorld().screen;
+    BasePicture base = LoadBasePicture(Settings.OrgPath, reader, screen ? ScreenSizeFor(screen, {}) : PictureSize{});
+    sizes.base = base.size;
+    sizes.screen = ScreenSizeFor(screen, sizes.base);
     Picture picture = FittedToScreen(std::move(base.picture), sizes.screen);
+    ConvertToSrgb(picture, base.colourProfile, reader);
     sizes.made = SizeOf(picture);
     {
         const std::unique_ptr<Canvas> canvas = CanvasForStrip(base.kind, picture);

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryMessage, MakerFails,
     ::testing::Values(
         FailureCase{"EmptyOrgPath", "", std::nullopt, msg::kUnknownExtension, false, ""},
-        FailureCase{"FourCharacterExtension", "SEA.TIFF", kBmp, msg::kUnknownExtension, false, ""},
+        FailureCase{"FourCharacterExtension", "SEA.TEXT", kBmp, msg::kUnknownExtension, false, ""},
         FailureCase{"LongerExtension", "SEA.BITMAP", kBmp, msg::kUnknownExtension, false, ""},
         FailureCase{"JpegWithoutAPictureReader", "sea.jpeg", kBmp, msg::kUnknownExtension, false, "JPEG"},
         FailureCase{"OtherExtensionUpperCased", "sea.png", kBmp, msg::kUnknownExtension, false, "PNG"},
@@ -275,21 +275,38 @@ TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
 }
 
 // Stands for the library's decoders, which the Qt tests try for real: a file whose bytes are "ok WxH"
-// decodes to a grey picture of that size; any other is refused as the real reader refuses.
+// decodes to a grey picture of that size; any other is refused as the real reader refuses. "ok WxH
+// half" decodes at half that size, as a JPEG reduced in the DCT, and "profile" gives it a colour
+// profile, whose conversion is recorded.
 class FakePictureReader : public PictureReader {
   public:
     std::vector<Text> extensions() const override { return {Text("PNG"), Text("JPEG")}; }
-    Picture decode(std::string_view file) const override {
+    DecodedPicture decode(std::string_view file, int coverWidth, int coverHeight) const override {
         int w = 0, h = 0;
-        if (std::sscanf(std::string(file).c_str(), "ok %dx%d", &w, &h) != 2) {
+        const std::string text(file);
+        if (std::sscanf(text.c_str(), "ok %dx%d", &w, &h) != 2) {
             fail(msg::kInvalidBitmap);
         }
-        Picture picture;
-        picture.width = w;
-        picture.height = h;
-        picture.pixels.assign(static_cast<std::size_t>(w) * h, 0xFF404040u);
-        return picture;
+        covers.push_back({coverWidth, coverHeight});
+        DecodedPicture decoded;
+        decoded.width = w;
+        decoded.height = h;
+        const int scale = text.find("half") != std::string::npos ? 2 : 1;
+        decoded.picture.width = w / scale;
+        decoded.picture.height = h / scale;
+        decoded.picture.pixels.assign(static_cast<std::size_t>(w / scale) * (h / scale), 0xFF404040u);
+        if (text.find("profile") != std::string::npos) {
+            decoded.colourProfile = "a profile";
+        }
+        return decoded;
     }
+    std::string convertToSrgb(Picture& picture, std::string_view profile) const override {
+        converted.push_back({picture.width, picture.height});
+        EXPECT_EQ(profile, "a profile");
+        return "cannot apply it";
+    }
+    mutable std::vector<PictureSize> covers;
+    mutable std::vector<PictureSize> converted;
 };
 
 class MakerWithReader : public Maker {
@@ -349,6 +366,29 @@ TEST_F(MakerWithReader, APictureOfAnotherSizeIsFittedBeforeTheStrip) {
     EXPECT_EQ(made.at(45, 2), 0xFF404040u);
 }
 
+// The reader is told the screen's size, and may decode fewer pixels that still cover it: the base
+// picture's size stays the file's. A profile is applied once, to the fitted picture; one that cannot
+// be applied leaves the picture made, the reason on stderr.
+TEST_F(MakerWithReader, TheReaderDecodesForTheScreenAndColoursComeAfterTheFitting) {
+    useBase("photo.jpeg", "ok 256x192 half profile");
+    MakeSizes sizes;
+    ::testing::internal::CaptureStderr();
+    MakePicture(dir / "out.bmp", sizes);
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reader.covers, (std::vector<PictureSize>{{64, 48}}));
+    EXPECT_EQ(sizes.base, (PictureSize{256, 192}));
+    EXPECT_EQ(sizes.made, (PictureSize{64, 48}));
+    EXPECT_EQ(reader.converted, (std::vector<PictureSize>{{64, 48}}));
+    EXPECT_NE(stderrText.find("cannot apply it"), std::string::npos) << stderrText;
+    EXPECT_EQ(loadBmpFile(dir / "out.bmp", "").width, 64);
+    // Without a profile nothing is converted; without a screen the whole picture is asked for.
+    useBase("plain.png", "ok 32x24");
+    MutableWorld().screen = nullptr;
+    MakePicture(dir / "out.bmp", sizes);
+    EXPECT_EQ(reader.covers.back(), (PictureSize{0, 0}));
+    EXPECT_EQ(reader.converted.size(), 1u);
+}
+
 // Without a screen (the headless maker on a machine without a display) the picture keeps its own size
 // and the strip is placed for a screen of that size, whichever way the picture is made: decoded
 // through the reader, or a BMP copied and patched.
@@ -362,7 +402,7 @@ TEST_F(MakerWithReader, WithoutAScreenThePictureKeepsItsSizeAndTheStripIsPlacedF
         const char* name;
         std::string bytes;
         Picture base;
-    } cases[] = {{"small.png", "ok 32x24", reader.decode("ok 32x24")}, {"small.bmp", bmp, decodeBmp(bmp)}};
+    } cases[] = {{"small.png", "ok 32x24", reader.decode("ok 32x24", 0, 0).picture}, {"small.bmp", bmp, decodeBmp(bmp)}};
     for (const auto& c : cases) {
         useBase(c.name, c.bytes);
         MakeSizes sizes;
@@ -431,7 +471,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"/a/Sea.Ico", "ICO"}, ExtensionCase{"a.b.wmf", "WMF"},
                       ExtensionCase{"/a/SEA.JPEG", "JPEG"}, ExtensionCase{"/a/sea.jpeg", "JPEG"},
                       ExtensionCase{"/a/x.WebP", "WEBP"}, ExtensionCase{"/a/x.jpg", "JPG"},
-                      ExtensionCase{"/a/x.tiff", ""}, ExtensionCase{"/a/x.jpeg2", ""},
+                      ExtensionCase{"/a/x.tiff", "TIFF"}, ExtensionCase{"/a/x.jpeg2", ""},
+                      ExtensionCase{"/a/x.Heic", "HEIC"}, ExtensionCase{"/a/x.heif", "HEIF"},
+                      ExtensionCase{"/a/x.avif", "AVIF"}, ExtensionCase{"/a/x.svg", "SVG"},
+                      ExtensionCase{"/a/x.html", ""},
                       ExtensionCase{"/a/SEA.", ""}, ExtensionCase{"/a/SEA", ""},
                       ExtensionCase{"/a.bmp/SEA", ""}, ExtensionCase{"/a/.bmp", "BMP"},
                       ExtensionCase{"x.j", "J"},

@@ -192,7 +192,7 @@ expect_error "missing base picture" "ファイル $work/pics/none.bmp は開け�
     -- --base "$work/pics/none.bmp" --out "$work/e1.bmp"
 check "missing base picture: nothing written" [ ! -e "$work/e1.bmp" ]
 expect_error "base picture with a four-letter extension" "拡張子 . の画像形式は処理できません" \
-    -- --base "$work/pics/sea.tiff" --out "$work/e2.bmp"
+    -- --base "$work/pics/sea.text" --out "$work/e2.bmp"
 expect_error "base picture with an unknown extension" "拡張子 .GIF の画像形式は処理できません" \
     -- --base "$work/pics/sea.gif" --out "$work/e2.bmp"
 expect_error "a missing JPEG" "ファイル $work/pics/sea.jpeg は開けません" \

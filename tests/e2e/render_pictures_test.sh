@@ -97,13 +97,21 @@ for pair in "hd.jpg 1920x1080 3840x2160" "uhd.jpg 3840x2160 1920x1080"; do
         grep -q "^day=1 x=$((sw - $(sed -n '1s/.*halfwidth=\([0-9]*\) .*/\1/p' "$work/stdout") - 20)) y=50 " "$work/stdout"
     check "$base on $screen: every day cell inked in its colour" every_cell_inked "$work/$base.bmp"
 done
-# Halved: each pixel the mean of its 2 x 2 block, as ImageMagick's box filter makes it, to two steps (both
-# round, and the two decodes of the JPEG may part by one).
+# Halved: each pixel the mean of its 2 x 2 block, as ImageMagick's box filter makes it, to one step (both
+# round).
 printf '[RIMOK]\r\nPRNTPOS=4\r\n' >"$work/nostrip.ini"
-"$RENDER" --ini "$work/nostrip.ini" --base "$work/pics/uhd.jpg" --out "$work/half.bmp" --screen 1920x1080 2>"$work/stderr"
-convert "$work/pics/uhd.jpg" -filter box -resize 1920x1080 "$work/half-im.png"
+convert "$work/pics/uhd.jpg" "$work/pics/uhd.png"
+"$RENDER" --ini "$work/nostrip.ini" --base "$work/pics/uhd.png" --out "$work/half.bmp" --screen 1920x1080 2>"$work/stderr"
+convert "$work/pics/uhd.png" -filter box -resize 1920x1080 "$work/half-im.png"
 check "halved: each pixel the average of its four, as ImageMagick's box filter" \
-    [ "$(differing "$work/half.bmp" "$work/half-im.png" 0.8)" = 0 ]
+    [ "$(differing "$work/half.bmp" "$work/half-im.png" 0.4)" = 0 ]
+# The JPEG itself is decoded at half its size in the DCT, which is no box filter but comes close to
+# one: within 45 dB of the whole decode halved.
+"$RENDER" --ini "$work/nostrip.ini" --base "$work/pics/uhd.jpg" --out "$work/half-dct.bmp" --screen 1920x1080 2>"$work/stderr"
+convert "$work/pics/uhd.jpg" -filter box -resize 1920x1080 "$work/half-dct-im.png"
+psnr=$(compare -metric PSNR "$work/half-dct.bmp" "$work/half-dct-im.png" null: 2>&1 | cut -d' ' -f1)
+echo "  the JPEG decoded at half its size against its whole decode halved: $psnr dB"
+check "halved in the DCT: within 45 dB of the whole decode halved" awk -v p="$psnr" 'BEGIN { exit !(p >= 45) }'
 
 # --- 4:3 on 16:9: cut equally at the top and the bottom ---------------------------------------------
 
@@ -119,6 +127,41 @@ check "4:3 on 16:9: as much cut at the top as at the bottom" [ "$red_rows" = "$b
 convert "$work/pics/four-three.png" -resize '1920x1080^' -gravity center -extent 1920x1080 "$work/wide-im.png"
 check "4:3 on 16:9: what ImageMagick's cover and centre crop give, but at the bands' edges" \
     [ "$(differing "$work/wide.bmp" "$work/wide-im.png" 1)" -le 3840 ]
+
+# --- HEIC, AVIF, SVG and TIFF bases ---------------------------------------------------------------
+
+photo "$work/pics/phone.png" 1024x768 7
+heif-enc -q 90 -o "$work/pics/phone.heic" "$work/pics/phone.png" >/dev/null 2>&1
+heif-enc -A -q 90 -o "$work/pics/phone.avif" "$work/pics/phone.png" >/dev/null 2>&1
+convert "$work/pics/phone.png" "$work/pics/phone.tiff"
+cat >"$work/pics/desktop.svg" <<'SVG'
+<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="1600" height="1200" viewBox="0 0 1600 1200">
+  <defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">
+    <stop offset="0" stop-color="#102040"/><stop offset="1" stop-color="#406080"/></linearGradient></defs>
+  <rect width="1600" height="1200" fill="url(#sky)"/>
+  <circle cx="800" cy="600" r="300" fill="#806020"/>
+</svg>
+SVG
+for base in phone.heic phone.avif phone.tiff desktop.svg; do
+    render --base "$work/pics/$base" --out "$work/$base.bmp" --screen 1280x720 --print-layout
+    check "$base: made" [ "$rc" = 0 ]
+    check "$base: the wallpaper has the screen's size" [ "$(size_of "$work/$base.bmp")" = 1280x720 ]
+    check "$base: every day cell inked in its colour" every_cell_inked "$work/$base.bmp"
+done
+render --base "$work/pics/phone.heic" --out "$work/phone.heic.bmp" --screen 1280x720 --print-layout
+check "phone.heic: its own size printed" grep -q ' picture=1024x768 fitted=1280x720$' "$work/stdout"
+blank_cells "$work/phone.heic.bmp" "$work/heic-made.png"
+convert "$work/pics/phone.png" -resize '1280x720^' -gravity center -extent 1280x720 "$work/heic-im.png"
+blank_cells "$work/heic-im.png" "$work/heic-im-blank.png"
+psnr=$(compare -metric PSNR "$work/heic-made.png" "$work/heic-im-blank.png" null: 2>&1 | cut -d' ' -f1)
+echo "  phone.heic against its source fitted by ImageMagick: $psnr dB"
+check "phone.heic: the picture it was made of" awk -v p="$psnr" 'BEGIN { exit !(p >= 30) }'
+render --base "$work/pics/desktop.svg" --out "$work/desktop.svg.bmp" --screen 1280x720 --print-layout
+check "desktop.svg: its own size printed, drawn to cover the screen" grep -q ' picture=1600x1200 fitted=1280x720$' "$work/stdout"
+# The circle's middle is the screen's: the drawing is centred.
+centre=$(convert "$work/desktop.svg.bmp" -crop 1x1+640+360 +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+check "desktop.svg: centred, the circle in the middle ($centre)" [ "$centre" = "#806020" ]
 
 # --- broken files: the invalid-bitmap message, and nothing touched ----------------------------------
 

@@ -18,6 +18,7 @@
 
 #include "base/error.h"
 #include "base/messages.h"
+#include "tests/qt/ppm_pixels.h"
 #include "tests/qt/qt_app_for_tests.h"
 
 namespace rimok {
@@ -30,10 +31,15 @@ std::string fileBytes(const std::string& path) {
     return bytes.str();
 }
 
+// The file's whole picture, as decoded without a screen to cover.
+Picture wholePicture(const std::string& file) {
+    return QtPictureReader().decode(file, 0, 0).picture;
+}
+
 // The message of the refusal, when it also gives a reason for stderr.
 std::string refusal(const std::string& file) {
     try {
-        QtPictureReader().decode(file);
+        wholePicture(file);
     } catch (const RimokError& e) {
         return e.reason().empty() ? "no reason given" : e.what();
     }
@@ -58,7 +64,7 @@ TEST(QtPictureReader, RefusesEveryMalformedFixture) {
 TEST(QtPictureReader, ReadsTheExtensionsOfItsFormats) {
     testing::ensureApplication();
     const std::vector<Text> extensions = QtPictureReader().extensions();
-    for (const char* extension : {"PNG", "JPG", "JPEG", "WEBP"}) {
+    for (const char* extension : {"PNG", "JPG", "JPEG", "WEBP", "HEIC", "HEIF", "AVIF", "SVG", "TIF", "TIFF"}) {
         EXPECT_EQ(std::count(extensions.begin(), extensions.end(), Text(extension)), 1) << extension;
     }
 }
@@ -87,20 +93,7 @@ class AgainstImageMagick : public ::testing::Test {
     // ImageMagick's own decode of `file` after `options`, as 0xFFRRGGBB pixels.
     Picture decodedByImageMagick(const std::string& file, const std::string& options = "") {
         convert(path(file) + " " + options + " -depth 8 ppm:" + path(file + ".ppm"));
-        const std::string ppm = fileBytes(path(file + ".ppm"));
-        std::istringstream header(ppm);
-        std::string magic;
-        int maxValue = 0;
-        Picture picture;
-        header >> magic >> picture.width >> picture.height >> maxValue;
-        std::size_t at = static_cast<std::size_t>(header.tellg()) + 1;
-        for (int i = 0; i < picture.width * picture.height; ++i, at += 3) {
-            const auto byte = [&](std::size_t k) {
-                return static_cast<std::uint32_t>(static_cast<unsigned char>(ppm[at + k]));
-            };
-            picture.pixels.push_back(0xFF000000u | byte(0) << 16 | byte(1) << 8 | byte(2));
-        }
-        return picture;
+        return testing::ppmPixels(fileBytes(path(file + ".ppm")));
     }
 
     // The largest difference of one channel between the two pictures, which must be of one size.
@@ -150,7 +143,7 @@ TEST_F(AgainstImageMagick, EveryKindOfPng) {
             options.resize(options.size() - 5);
         }
         convert(path("photo.ppm") + " " + options + " " + prefix + path(kind.name));
-        const Picture ours = QtPictureReader().decode(fileBytes(path(kind.name)));
+        const Picture ours = wholePicture(fileBytes(path(kind.name)));
         EXPECT_LE(largestDifference(ours, decodedByImageMagick(kind.name)), kind.tolerance) << kind.name;
     }
 }
@@ -159,7 +152,7 @@ TEST_F(AgainstImageMagick, EveryKindOfPng) {
 TEST_F(AgainstImageMagick, AlphaOverBlack) {
     convert("-size 64x40 gradient:'rgba(255,0,0,1)-rgba(0,0,255,0.1)' -define png:color-type=6 " +
             path("alpha.png"));
-    const Picture ours = QtPictureReader().decode(fileBytes(path("alpha.png")));
+    const Picture ours = wholePicture(fileBytes(path("alpha.png")));
     // Premultiplying rounds where ImageMagick's blend rounds otherwise: one step at most.
     EXPECT_LE(largestDifference(ours, decodedByImageMagick("alpha.png", "-background black -flatten")), 1);
     EXPECT_EQ(ours.pixels.back() & 0xFF, 26u);  // blue at 10 % over black
@@ -172,7 +165,7 @@ TEST_F(AgainstImageMagick, JpegInItsCommonForms) {
     for (const char* options :
          {"-quality 92", "-quality 60 -sampling-factor 2x2", "-interlace JPEG", "-colorspace Gray"}) {
         convert(path("photo.ppm") + " " + options + " " + path("photo.jpg"));
-        const Picture ours = QtPictureReader().decode(fileBytes(path("photo.jpg")));
+        const Picture ours = wholePicture(fileBytes(path("photo.jpg")));
         EXPECT_LE(largestDifference(ours, decodedByImageMagick("photo.jpg")), 1) << options;
     }
 }
@@ -191,7 +184,7 @@ TEST_F(AgainstImageMagick, JpegOrientationIsHonoured) {
                        static_cast<char>(length & 0xFF) + exif);
     std::ofstream(path("phone.jpg"), std::ios::binary) << file;
 
-    const Picture ours = QtPictureReader().decode(fileBytes(path("phone.jpg")));
+    const Picture ours = wholePicture(fileBytes(path("phone.jpg")));
     ASSERT_EQ(ours.width, 24);
     ASSERT_EQ(ours.height, 80);
     // Upright: the left of the stored picture is now the top.
@@ -208,21 +201,21 @@ TEST_F(AgainstImageMagick, JpegWithPaddingBeforeItsEndLoads) {
     ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
     file.insert(file.size() - 2, std::string(3, '\0'));
     std::ofstream(path("padded.jpg"), std::ios::binary) << file;
-    const Picture ours = QtPictureReader().decode(file);
+    const Picture ours = wholePicture(file);
     EXPECT_LE(largestDifference(ours, decodedByImageMagick("plain.jpg")), 1);
     EXPECT_EQ(refusal(file.substr(0, file.size() - 1)), msg::kInvalidBitmap);
 }
 
 TEST_F(AgainstImageMagick, WebpLosslessExactly) {
     convert("-size 97x61 plasma:fractal -seed 3 -define webp:lossless=true " + path("photo.webp"));
-    const Picture ours = QtPictureReader().decode(fileBytes(path("photo.webp")));
+    const Picture ours = wholePicture(fileBytes(path("photo.webp")));
     EXPECT_EQ(largestDifference(ours, decodedByImageMagick("photo.webp")), 0);
 }
 
 // What the name says does not matter: a PNG saved as .jpg is read as the PNG it is.
 TEST_F(AgainstImageMagick, TheContentTellsTheFormat) {
     convert("-size 20x10 gradient:red-blue -depth 8 PNG:" + path("misnamed.jpg"));
-    const Picture ours = QtPictureReader().decode(fileBytes(path("misnamed.jpg")));
+    const Picture ours = wholePicture(fileBytes(path("misnamed.jpg")));
     EXPECT_EQ(largestDifference(ours, decodedByImageMagick("misnamed.jpg")), 0);
     // Kinds Qt reads but this program does not take are refused, whatever they are named.
     convert("-size 20x10 gradient:red-blue GIF:" + path("animation.png"));

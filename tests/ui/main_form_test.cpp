@@ -603,7 +603,8 @@ TEST_F(OpenDialogTest, AcceptedPathBecomesTheBasePicture) {
     choose(path);
     EXPECT_FALSE(title_.isEmpty());
     EXPECT_EQ(filters_,
-              (QStringList{utf8("画像ファイル (*.BMP *.PNG *.JPG *.JPEG *.WEBP)"), utf8("BMP ファイル (*.BMP)")}));
+              (QStringList{utf8("画像ファイル (*.BMP *.PNG *.JPG *.JPEG *.WEBP *.HEIC *.HEIF *.AVIF *.SVG *.TIF *.TIFF)"),
+                           utf8("BMP ファイル (*.BMP)")}));
     EXPECT_EQ(selectedFilter_, filters_.value(0));
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(Settings.OrgPath, Text(*toCp932(path.toStdString())));

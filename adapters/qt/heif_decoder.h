@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// HEIC and AVIF base pictures through libheif (libde265 and dav1d underneath): the primary image,
+// turned as its rotation and mirroring boxes say, and its ICC profile. A build without libheif reads
+// none and says so.
+
+#include <string_view>
+
+#include "core/ports/picture_reader.h"
+
+namespace rimok {
+
+// Whether this build reads HEIF files (HEIC and AVIF) at all.
+bool readsHeif();
+
+// Whether the file is an ISO media file that names a HEIF brand, which libheif is then asked about.
+bool looksLikeHeif(std::string_view file);
+
+// As PictureReader::decode, for a file looksLikeHeif takes. Without libheif it refuses every file,
+// saying that this build does not read the format.
+DecodedPicture decodeHeif(std::string_view file);
+
+}  // namespace rimok

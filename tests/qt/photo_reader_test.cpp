@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+// Photos as phones and cameras write them: a JPEG decoded at the size the screen needs, every
+// orientation tag, colour profiles turned into sRGB, and the formats beyond PNG, JPEG and WebP (HEIC,
+// AVIF, SVG, TIFF). The files are made here by other programs (ImageMagick, heif-enc, rsvg-convert),
+// which also decode or draw them for comparison.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "adapters/qt/qt_picture_reader.h"
+#include "base/error.h"
+#include "base/messages.h"
+#include "core/maker/fit_to_screen.h"
+#include "tests/qt/ppm_pixels.h"
+#include "tests/qt/qt_app_for_tests.h"
+
+namespace rimok {
+namespace {
+
+constexpr const char* kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+constexpr const char* kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Peak signal to noise over the three channels, in dB; the pictures must be of one size.
+double psnr(const Picture& a, const Picture& b) {
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) {
+        return 0;
+    }
+    double squares = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        for (int shift : {0, 8, 16}) {
+            const double d = static_cast<double>((a.pixels[i] >> shift) & 0xFF) -
+                             static_cast<double>((b.pixels[i] >> shift) & 0xFF);
+            squares += d * d;
+        }
+    }
+    const double mean = squares / (static_cast<double>(a.pixels.size()) * 3);
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+int largestDifference(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return 256;
+    }
+    int largest = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        for (int shift : {0, 8, 16, 24}) {
+            largest = std::max(largest, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+        }
+    }
+    return largest;
+}
+
+// The message of the refusal when it also gives a reason for stderr, else what happened.
+std::string refusal(const std::string& file, int coverWidth = 0, int coverHeight = 0) {
+    try {
+        QtPictureReader().decode(file, coverWidth, coverHeight);
+    } catch (const RimokError& e) {
+        return e.reason().empty() ? "no reason given" : e.what();
+    }
+    return "decoded";
+}
+
+class Photos : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureApplication();
+        for (const char* tool : {"/usr/bin/convert", "/usr/bin/heif-enc", "/usr/bin/rsvg-convert"}) {
+            ASSERT_EQ(::access(tool, X_OK), 0) << tool << " is not installed (scripts/test installs it)";
+        }
+        ASSERT_EQ(::access(kAdobeRgb, R_OK), 0) << "colord-data is not installed (scripts/test installs it)";
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    std::string path(const std::string& name) const {
+        return dir_.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    void run(const std::string& command) {
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    }
+
+    // A photo-like picture: smooth shades with some grain, dark and bright parts.
+    void makePhoto(const std::string& name, const std::string& size, const std::string& options = "") {
+        run("convert -seed 7 -size " + size + " plasma:fractal -blur 0x1 -depth 8 " + options + " " + path(name));
+    }
+
+    // ImageMagick's own decode of `file`, as 0xFFRRGGBB pixels.
+    Picture decodedByImageMagick(const std::string& file, const std::string& options = "") {
+        const std::string ppm = path(file + ".ppm");
+        run("convert " + path(file) + " " + options + " -depth 8 ppm:" + ppm);
+        return testing::ppmPixels(fileBytes(ppm));
+    }
+
+    DecodedPicture decode(const std::string& name, int coverWidth = 0, int coverHeight = 0) {
+        return QtPictureReader().decode(fileBytes(path(name)), coverWidth, coverHeight);
+    }
+
+    // The picture as the maker makes it of the file: decoded, fitted, turned into sRGB.
+    Picture made(const std::string& name, int width, int height) {
+        DecodedPicture decoded = decode(name, width, height);
+        Picture fitted = FitToScreen(decoded.picture, width, height);
+        if (!decoded.colourProfile.empty()) {
+            EXPECT_EQ(QtPictureReader().convertToSrgb(fitted, decoded.colourProfile), "") << name;
+        }
+        return fitted;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// A JPEG is decoded at 1/2, 1/4 or 1/8 of its size, the smallest that still covers the screen on
+// both sides, and at its whole size where none does; the base picture's size stays the file's.
+TEST_F(Photos, JpegDecodedAtTheSmallestScaleCoveringTheScreen) {
+    makePhoto("photo.jpg", "1600x1200", "-quality 92");
+    struct Case {
+        int screenWidth, screenHeight, width, height;
+    };
+    for (const Case& c : {Case{1920, 1080, 1600, 1200}, Case{1600, 1200, 1600, 1200}, Case{801, 600, 1600, 1200},
+                          Case{800, 600, 800, 600}, Case{800, 300, 800, 600}, Case{400, 300, 400, 300},
+                          Case{390, 301, 800, 600}, Case{150, 150, 200, 150}, Case{0, 0, 1600, 1200},
+                          // Half the size would be cut by one row: the whole picture's crop lies
+                          // half a row away, so the whole picture is decoded.
+                          Case{800, 599, 1600, 1200}, Case{201, 150, 400, 300}}) {
+        const DecodedPicture decoded = decode("photo.jpg", c.screenWidth, c.screenHeight);
+        EXPECT_EQ(decoded.picture.width, c.width) << c.screenWidth << "x" << c.screenHeight;
+        EXPECT_EQ(decoded.picture.height, c.height) << c.screenWidth << "x" << c.screenHeight;
+        EXPECT_EQ(decoded.picture.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+        EXPECT_EQ(decoded.width, 1600);
+        EXPECT_EQ(decoded.height, 1200);
+    }
+}
+
+// Fitted to the screen, a JPEG decoded at a smaller scale is within 45 dB of the one decoded whole,
+// for every reduction and for a screen of another shape.
+TEST_F(Photos, AScaledDecodeFitsAsTheWholeOneDoes) {
+    makePhoto("photo.jpg", "2400x1600", "-quality 90");
+    for (const auto& [w, h] :
+         {std::pair{1200, 800}, {1200, 676}, {1100, 733}, {1200, 675}, {600, 400}, {300, 160}, {1000, 900}, {280, 200}}) {
+        const Picture whole = FitToScreen(decode("photo.jpg").picture, w, h);
+        const Picture scaled = made("photo.jpg", w, h);
+        const double db = psnr(scaled, whole);
+        EXPECT_GE(db, 45.0) << w << "x" << h;
+        std::cout << "  " << w << "x" << h << ": " << db << " dB against the whole decode\n";
+    }
+}
+
+// The EXIF orientation tag of APP1, "MM" byte order: `value` in its first directory.
+std::string withOrientation(std::string jpeg, int value) {
+    const std::string tiff = std::string("MM\0*\0\0\0\x08", 8) + std::string("\0\x01", 2) +
+                             std::string("\x01\x12\0\x03\0\0\0\x01\0", 9) + static_cast<char>(value) +
+                             std::string(2, '\0') + std::string(4, '\0');
+    const std::string exif = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = exif.size() + 2;
+    jpeg.insert(2, std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + exif);
+    return jpeg;
+}
+
+// Each of the eight orientations turns the picture as ImageMagick's -auto-orient does, whole or
+// decoded at half its size (the screen then asked for in the upright picture's shape).
+TEST_F(Photos, EveryOrientationAsImageMagickTurnsIt) {
+    // Four different quarters, so that every turn and mirror shows.
+    run("convert -size 48x32 xc:red -size 48x32 xc:lime +append \\( -size 48x32 xc:blue -size 48x32 xc:yellow "
+        "+append \\) -append -quality 95 " + path("stored.jpg"));
+    const std::string stored = fileBytes(path("stored.jpg"));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::string name = "turned-" + std::to_string(orientation) + ".jpg";
+        std::ofstream(path(name), std::ios::binary) << withOrientation(stored, orientation);
+        const Picture expected = decodedByImageMagick(name, "-auto-orient");
+        const DecodedPicture whole = decode(name);
+        EXPECT_LE(largestDifference(whole.picture, expected), 1) << "orientation " << orientation;
+        EXPECT_EQ(whole.width, expected.width);
+        const DecodedPicture half = decode(name, expected.width / 2, expected.height / 2);
+        ASSERT_EQ(half.picture.width, expected.width / 2) << "orientation " << orientation;
+        ASSERT_EQ(half.picture.height, expected.height / 2) << "orientation " << orientation;
+        // Each quarter's colour lands in the same quarter of the upright picture.
+        for (const auto& [x, y] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+            const std::uint32_t want = expected.at(static_cast<int>(x * expected.width), static_cast<int>(y * expected.height));
+            const std::uint32_t got = half.picture.at(static_cast<int>(x * half.picture.width),
+                                                      static_cast<int>(y * half.picture.height));
+            for (int shift : {0, 8, 16}) {
+                EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 8)
+                    << "orientation " << orientation << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// A photo tagged Adobe RGB (its pixels converted into that space, the profile embedded) comes out
+// as its sRGB original does, within 40 dB, in every format that carries a profile; shown as it is
+// stored, it would be visibly desaturated.
+TEST_F(Photos, AdobeRgbComesOutAsItsSrgbOriginal) {
+    makePhoto("original.png", "320x200", "-modulate 100,180");
+    const Picture original = decodedByImageMagick("original.png");
+    for (const char* name : {"adobe.jpg", "adobe.png", "adobe.webp", "adobe.tif"}) {
+        // WebP losslessly: its lossy form's own loss on such saturated colours is near 40 dB.
+        const std::string quality = std::string(name).ends_with(".jpg")    ? " -quality 100 -sampling-factor 1x1"
+                                    : std::string(name).ends_with(".webp") ? " -define webp:lossless=true"
+                                                                           : "";
+        run("convert " + path("original.png") + " -profile " + kSrgb + " -profile " + kAdobeRgb + quality + " " +
+            path(name));
+        const DecodedPicture decoded = decode(name);
+        ASSERT_FALSE(decoded.colourProfile.empty()) << name << " carries no profile";
+        const double shownAsStored = psnr(decoded.picture, original);
+        const double converted = psnr(made(name, 320, 200), original);
+        std::cout << "  " << name << ": " << converted << " dB converted, " << shownAsStored << " dB as stored\n";
+        EXPECT_GE(converted, 40.0) << name;
+        EXPECT_LT(shownAsStored, 36.0) << name;
+    }
+}
+
+// Without a profile the pixels are the file's: PNG's gamma and chromaticity chunks, which ImageMagick
+// writes into every PNG, are no profile.
+TEST_F(Photos, PicturesWithoutAProfileKeepTheirPixels) {
+    makePhoto("plain.png", "64x40");
+    makePhoto("plain.jpg", "64x40", "-quality 95");
+    makePhoto("plain.webp", "64x40", "-define webp:lossless=true");
+    makePhoto("plain.tif", "64x40");
+    for (const char* name : {"plain.png", "plain.jpg", "plain.webp", "plain.tif"}) {
+        const DecodedPicture decoded = decode(name);
+        EXPECT_TRUE(decoded.colourProfile.empty()) << name;
+        EXPECT_LE(largestDifference(decoded.picture, decodedByImageMagick(name)),
+                  std::string(name).ends_with(".jpg") ? 1 : 0)
+            << name;
+    }
+}
+
+// A profile Qt cannot apply (a Lab profile, not one of a matrix and curves) leaves the pixels as they
+// are and says why.
+TEST_F(Photos, AProfileQtCannotApplyLeavesThePixels) {
+    makePhoto("plain.png", "64x40");
+    Picture picture = decode("plain.png").picture;
+    const Picture before = picture;
+    const std::string reason =
+        QtPictureReader().convertToSrgb(picture, fileBytes("/usr/share/color/icc/ITULab.icc"));
+    EXPECT_NE(reason.find("cannot be applied"), std::string::npos) << reason;
+    EXPECT_EQ(picture.pixels, before.pixels);
+    EXPECT_NE(QtPictureReader().convertToSrgb(picture, "not a profile at all"), "");
+    EXPECT_EQ(picture.pixels, before.pixels);
+}
+
+// HEIC and AVIF as heif-enc writes them, against the PNG they were made of.
+TEST_F(Photos, HeicAndAvifDecode) {
+    makePhoto("source.png", "256x160");
+    const Picture source = decodedByImageMagick("source.png");
+    for (const auto& [name, options] : {std::pair{"photo.heic", "-q 95"}, {"photo.avif", "-A -q 95"}}) {
+        run(std::string("heif-enc ") + options + " -o " + path(name) + " " + path("source.png"));
+        const DecodedPicture decoded = decode(name, 128, 80);
+        EXPECT_EQ(decoded.width, 256) << name;
+        EXPECT_EQ(decoded.height, 160) << name;
+        const double db = psnr(decoded.picture, source);
+        std::cout << "  " << name << ": " << db << " dB against its source\n";
+        EXPECT_GE(db, 32.0) << name;
+        // Cut short anywhere past its headers, or in them, it is refused.
+        const std::string file = fileBytes(path(name));
+        for (std::size_t keep : {file.size() - 1, file.size() / 2, std::size_t{40}}) {
+            EXPECT_EQ(refusal(file.substr(0, keep)), msg::kInvalidBitmap) << name << " cut to " << keep;
+        }
+    }
+}
+
+// A HEIC whose size box claims more pixels than any base picture may have is refused from that box,
+// before any pixel is decoded.
+TEST_F(Photos, AHeicClaimingTooManyPixelsIsRefused) {
+    makePhoto("source.png", "64x64");
+    run("heif-enc -q 50 -o " + path("small.heic") + " " + path("source.png"));
+    std::string file = fileBytes(path("small.heic"));
+    const std::size_t box = file.find("ispe");
+    ASSERT_NE(box, std::string::npos);
+    // Version and flags, then width and height, 32 bits each: 30000 x 30000.
+    file.replace(box + 8, 8, std::string("\0\0\x75\x30\0\0\x75\x30", 8));
+    EXPECT_EQ(refusal(file), msg::kInvalidBitmap);
+}
+
+// An SVG is drawn at the size that covers the screen, its aspect ratio kept, and matches what
+// librsvg draws at that size; without a screen, at its own size. One that claims a vast size, or
+// is no drawing, is refused.
+TEST_F(Photos, SvgDrawnToCoverTheScreen) {
+    const std::string svg =
+        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"160\" height=\"90\" "
+        "viewBox=\"0 0 160 90\"><rect width=\"80\" height=\"90\" fill=\"#c03020\"/>"
+        "<rect x=\"80\" width=\"80\" height=\"90\" fill=\"#2040c0\"/>"
+        "<circle cx=\"80\" cy=\"45\" r=\"30\" fill=\"#f0e060\"/></svg>\n";
+    std::ofstream(path("drawing.svg")) << svg;
+    const DecodedPicture own = decode("drawing.svg");
+    EXPECT_EQ(own.picture.width, 160);
+    EXPECT_EQ(own.picture.height, 90);
+
+    const DecodedPicture covering = decode("drawing.svg", 320, 240);
+    EXPECT_EQ(covering.width, 160);
+    EXPECT_EQ(covering.height, 90);
+    ASSERT_EQ(covering.picture.width, 427);
+    ASSERT_EQ(covering.picture.height, 240);
+    run("rsvg-convert -w 427 -h 240 -b black -o " + path("rsvg.png") + " " + path("drawing.svg"));
+    const double db = psnr(covering.picture, decodedByImageMagick("rsvg.png", "-alpha off"));
+    std::cout << "  against librsvg: " << db << " dB\n";
+    EXPECT_GE(db, 30.0);
+
+    const Picture fitted = made("drawing.svg", 320, 240);
+    // Centred: the circle's middle is the screen's.
+    EXPECT_GT((fitted.at(160, 120) >> 8) & 0xFF, 0xC0u);
+    EXPECT_GT((fitted.at(5, 120) >> 16) & 0xFF, 0xA0u);
+    EXPECT_GT(fitted.at(314, 120) & 0xFF, 0xA0u);
+
+    EXPECT_EQ(refusal("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>"),
+              msg::kInvalidBitmap);
+    EXPECT_EQ(refusal("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 100000\"/>", 1920, 1080),
+              msg::kInvalidBitmap);
+    EXPECT_EQ(refusal("<svg but not really"), msg::kInvalidBitmap);
+}
+
+TEST_F(Photos, TiffDecodesAsImageMagickDecodesIt) {
+    makePhoto("photo.tif", "97x61", "-compress lzw");
+    EXPECT_EQ(largestDifference(decode("photo.tif").picture, decodedByImageMagick("photo.tif")), 0);
+    const std::string file = fileBytes(path("photo.tif"));
+    EXPECT_EQ(refusal(file.substr(0, file.size() / 2)), msg::kInvalidBitmap);
+}
+
+}  // namespace
+}  // namespace rimok
