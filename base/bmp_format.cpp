@@ -36,6 +36,8 @@ std::optional<PlainBmp> readPlainBmpLayout(int fd, std::uint64_t fileSize) {
     try {
         layout = parseBmpLayout(head, fileSize);
     } catch (const RimokError&) {
+        // Nothing is lost: every caller then decodes the file the whole way, which refuses it with
+        // this same reason.
         return std::nullopt;
     }
     if (layout.headerSize != 40 || layout.depth != 24 || layout.compression != BmpCompression::Uncompressed ||

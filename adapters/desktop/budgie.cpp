@@ -12,13 +12,13 @@ namespace {
 class BudgieInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        auto copy = freshCopy(absolutePath(path));
-        if (const auto* error = std::get_if<FileError>(&copy)) {
-            return {InstallStatus::Failed, error->reason};
+        const Result<std::string> copy = freshCopy(absolutePath(path));
+        if (!copy) {
+            return {InstallStatus::Failed, copy.reason()};
         }
-        const std::string uri = glibFileUri(std::get<std::string>(copy));
+        const std::string uri = glibFileUri(*copy);
         if (uri.empty()) {
-            return {InstallStatus::Failed, "no file URI for " + std::get<std::string>(copy)};
+            return {InstallStatus::Failed, "no file URI for " + *copy};
         }
         return writeSettings("org.gnome.desktop.background", {{"picture-uri", uri}});
     }

@@ -12,11 +12,11 @@ namespace {
 class LxqtInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        auto copy = freshCopy(absolutePath(path));
-        if (const auto* error = std::get_if<FileError>(&copy)) {
-            return {InstallStatus::Failed, error->reason};
+        const Result<std::string> copy = freshCopy(absolutePath(path));
+        if (!copy) {
+            return {InstallStatus::Failed, copy.reason()};
         }
-        return setThroughFileManager("pcmanfm-qt", std::get<std::string>(copy));
+        return setThroughFileManager("pcmanfm-qt", *copy);
     }
 };
 

@@ -28,24 +28,24 @@ std::string env(const char* name) {
     return value ? value : "";
 }
 
-std::variant<std::string, FileError> copyInto(const std::string& picture, const std::string& target) {
+Result<std::string> copyInto(const std::string& picture, const std::string& target) {
     std::ifstream in(picture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
-        return FileError{"cannot read " + picture};
+        return Failure{"cannot read " + picture};
     }
     AtomicFile out(target);
     out.write(bytes.data(), bytes.size());
     if (out.commit() != AtomicFile::Failure::None) {
-        return FileError{"cannot write " + target + ": " + std::strerror(out.error())};
+        return Failure{"cannot write " + target + ": " + std::strerror(out.error())};
     }
     return target;
 }
 
-std::variant<std::string, FileError> copyIntoFolder(const std::string& picture, const std::string& folder,
-                                                    const std::string& name) {
+Result<std::string> copyIntoFolder(const std::string& picture, const std::string& folder,
+                                   const std::string& name) {
     if (!makeFolders(folder)) {
-        return FileError{"cannot make the folder " + folder + ": " + std::strerror(errno)};
+        return Failure{"cannot make the folder " + folder + ": " + std::strerror(errno)};
     }
     return copyInto(picture, folder + "/" + name);
 }
@@ -116,12 +116,12 @@ std::string absolutePath(const std::string& path) {
     return out + (path.rfind("./", 0) == 0 ? path.substr(2) : path);
 }
 
-std::variant<std::string, FileError> freshCopy(const std::string& picture) {
+Result<std::string> freshCopy(const std::string& picture) {
     std::string folder = env("XDG_DATA_HOME");
     if (folder.empty() || folder[0] != '/') {
         const std::string home = env("HOME");
         if (home.empty()) {
-            return FileError{"neither XDG_DATA_HOME nor HOME is set"};
+            return Failure{"neither XDG_DATA_HOME nor HOME is set"};
         }
         folder = home + "/.local/share";
     }
@@ -146,7 +146,7 @@ std::variant<std::string, FileError> freshCopy(const std::string& picture) {
     }
     const std::string name = copyName(highest + 1);
     auto copy = copyIntoFolder(picture, folder, name);
-    if (std::holds_alternative<std::string>(copy)) {
+    if (copy) {
         AtomicFile out(record);
         out.write(name.data(), name.size());
         out.commit();
@@ -161,10 +161,10 @@ std::variant<std::string, FileError> freshCopy(const std::string& picture) {
     return copy;
 }
 
-std::variant<std::string, FileError> runtimeCopy(const std::string& picture) {
+Result<std::string> runtimeCopy(const std::string& picture) {
     const std::string runtime = env("XDG_RUNTIME_DIR");
     if (runtime.empty() || runtime[0] != '/') {
-        return FileError{"XDG_RUNTIME_DIR is not set"};
+        return Failure{"XDG_RUNTIME_DIR is not set"};
     }
     return copyIntoFolder(picture, runtime + "/rimok", "RIMOK00.BMP");
 }

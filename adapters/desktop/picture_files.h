@@ -4,13 +4,10 @@
 // can take it for an option), and copies for the desktops that need a new name or a safe one.
 
 #include <string>
-#include <variant>
+
+#include "adapters/desktop/result.h"
 
 namespace rimok {
-
-struct FileError {
-    std::string reason;
-};
 
 // `path` made absolute against the current folder (symbolic links left as they are).
 std::string absolutePath(const std::string& path);
@@ -21,10 +18,10 @@ std::string absolutePath(const std::string& path);
 // name and shows the old content again when a name comes back. The previous copy is kept (it may be on
 // screen until the new one loads), older ones are removed. It lasts across logins, as the desktop's own
 // setting does.
-std::variant<std::string, FileError> freshCopy(const std::string& picture);
+Result<std::string> freshCopy(const std::string& picture);
 
 // A copy under a fixed, plain name in $XDG_RUNTIME_DIR/rimok/, for a name a desktop's parser cannot
 // carry safely. Only for desktops that forget the wallpaper at logout anyway.
-std::variant<std::string, FileError> runtimeCopy(const std::string& picture);
+Result<std::string> runtimeCopy(const std::string& picture);
 
 }  // namespace rimok

@@ -14,11 +14,11 @@ namespace {
 class PlasmaInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        auto copy = freshCopy(absolutePath(path));
-        if (const auto* error = std::get_if<FileError>(&copy)) {
-            return {InstallStatus::Failed, error->reason};
+        const Result<std::string> copy = freshCopy(absolutePath(path));
+        if (!copy) {
+            return {InstallStatus::Failed, copy.reason()};
         }
-        const std::string script = plasmaWallpaperScript(std::get<std::string>(copy));
+        const std::string script = plasmaWallpaperScript(*copy);
         BusReply reply =
             callSessionBus("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
                            g_variant_new("(s)", script.c_str()), nullptr, StartService::No);

@@ -26,11 +26,11 @@ class SwayInstaller : public WallpaperInstaller {
         }
         auto word = swayPathWord(picture);
         if (!word) {
-            auto copy = runtimeCopy(picture);
-            if (const auto* error = std::get_if<FileError>(&copy)) {
-                return {InstallStatus::Failed, error->reason};
+            const Result<std::string> copy = runtimeCopy(picture);
+            if (!copy) {
+                return {InstallStatus::Failed, copy.reason()};
             }
-            word = swayPathWord(std::get<std::string>(copy));
+            word = swayPathWord(*copy);
             if (!word) {
                 return {InstallStatus::Failed, "no safe name for the picture in XDG_RUNTIME_DIR"};
             }

@@ -15,6 +15,8 @@ int CurrentYear() {
     try {
         return StrToDate(Settings.TodayText).year;
     } catch (const RimokError&) {
+        // A date form whose texts do not read back as dates: the clock's year is today's all the
+        // same, so nothing is lost and the holidays are still this year's.
         return TheWorld().today.year;
     }
 }

@@ -57,6 +57,8 @@ bool keyInFile(std::string_view key) {
         const std::string_view names[] = {key};
         return readProfileKeys(iniPathOnDisk(), kSection, names)[0].has_value();
     } catch (const RimokError&) {
+        // Nothing is lost: a file whose keys cannot be read cannot be rewritten either, and the save
+        // that asks reports that.
         return false;
     }
 }
@@ -183,6 +185,8 @@ bool IniFileExists() {
     try {
         path = iniPathOnDisk();
     } catch (const RimokError&) {
+        // A path too long to hold is no file to read; the settings keep their start-up values, and
+        // the save that would write there reports the path.
         return false;
     }
     struct stat st {};

@@ -72,9 +72,9 @@ TEST_F(PictureFilesTest, FreshCopyHasANewNameEachTimeAndKeepsOnlyThePrevious) {
         // Made within one tick of the file system's clock: the names must differ all the same.
         writePicture(content);
         const auto copy = freshCopy(picture_);
-        ASSERT_TRUE(std::holds_alternative<std::string>(copy)) << std::get<FileError>(copy).reason;
-        const std::string name = fs::path(std::get<std::string>(copy)).filename().string();
-        EXPECT_EQ(fs::path(std::get<std::string>(copy)).parent_path(), folder);
+        ASSERT_TRUE(copy) << copy.reason();
+        const std::string name = fs::path(*copy).filename().string();
+        EXPECT_EQ(fs::path(*copy).parent_path(), folder);
         EXPECT_EQ(contentOf(folder / name), content);
         std::set<std::string> expected = {"LAST", name};
         if (!names.empty()) {
@@ -97,8 +97,8 @@ TEST_F(PictureFilesTest, WithoutTheRecordTheHighestNumberGoesOn) {
     }
     writePicture("new");
     const auto copy = freshCopy(picture_);
-    ASSERT_TRUE(std::holds_alternative<std::string>(copy));
-    EXPECT_EQ(std::get<std::string>(copy), (folder / "RIMOK-13.BMP").string());
+    ASSERT_TRUE(copy) << copy.reason();
+    EXPECT_EQ(*copy, (folder / "RIMOK-13.BMP").string());
     EXPECT_EQ(filesIn(folder),
               (std::set<std::string>{"LAST", "RIMOK-12.BMP", "RIMOK-13.BMP", "RIMOK-x.BMP", "other.BMP"}));
 }
@@ -108,25 +108,25 @@ TEST_F(PictureFilesTest, FreshCopyFallsBackToHome) {
     env_.set("HOME", root_.c_str());
     writePicture("x");
     const auto copy = freshCopy(picture_);
-    ASSERT_TRUE(std::holds_alternative<std::string>(copy));
-    EXPECT_EQ(fs::path(std::get<std::string>(copy)).parent_path(), root_ / ".local" / "share" / "rimok");
+    ASSERT_TRUE(copy) << copy.reason();
+    EXPECT_EQ(fs::path(*copy).parent_path(), root_ / ".local" / "share" / "rimok");
 }
 
 TEST_F(PictureFilesTest, CopiesReportWhatStopsThem) {
     env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
-    EXPECT_TRUE(std::holds_alternative<FileError>(freshCopy((root_ / "missing.BMP").string())));
+    EXPECT_FALSE(freshCopy((root_ / "missing.BMP").string()));
     env_.set("XDG_RUNTIME_DIR", nullptr);
     writePicture("x");
-    EXPECT_TRUE(std::holds_alternative<FileError>(runtimeCopy(picture_)));
+    EXPECT_FALSE(runtimeCopy(picture_));
 }
 
 TEST_F(PictureFilesTest, RuntimeCopyHasAPlainNameInAPrivateFolder) {
     env_.set("XDG_RUNTIME_DIR", root_.c_str());
     writePicture("content");
     const auto copy = runtimeCopy(picture_);
-    ASSERT_TRUE(std::holds_alternative<std::string>(copy));
-    EXPECT_EQ(std::get<std::string>(copy), (root_ / "rimok" / "RIMOK00.BMP").string());
-    EXPECT_EQ(contentOf(std::get<std::string>(copy)), "content");
+    ASSERT_TRUE(copy) << copy.reason();
+    EXPECT_EQ(*copy, (root_ / "rimok" / "RIMOK00.BMP").string());
+    EXPECT_EQ(contentOf(*copy), "content");
     EXPECT_EQ(fs::status(root_ / "rimok").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
@@ -195,9 +195,7 @@ TEST_P(OddRecordTest, ReadsAsNoRecordAtOnce) {
             std::ofstream("/proc/self/clear_refs") << "5";  // the peak memory counts from here
             const auto copy = freshCopy(picture_);
             const long grownKib = peakKib() - baseKib();
-            std::string report = std::holds_alternative<std::string>(copy)
-                                     ? std::get<std::string>(copy)
-                                     : "error: " + std::get<FileError>(copy).reason;
+            std::string report = copy ? *copy : "error: " + copy.reason();
             return grownKib < 16 * 1024 ? report : report + " using " + std::to_string(grownKib) + " KiB";
         });
     // Without a record the highest copy counts as the one shown, so it stays.
