@@ -113,7 +113,7 @@ InstallerProgram installerProgram() {
     return {{}, std::string(kInstallerName) + " is not installed beside rimok-render"};
 }
 
-void execInstaller(const std::string& path, const std::string& shownPath) {
+void execInstaller(const std::string& path, const std::string& shownPath, const std::vector<std::string>& monitors) {
     const InstallerProgram program = installerProgram();
     const std::string cannot = "the picture is saved as " + shownPath + ", but cannot be installed: ";
     if (program.path.empty()) {
@@ -121,9 +121,13 @@ void execInstaller(const std::string& path, const std::string& shownPath) {
         fail(msg::kCannotInstall, shownPath);
     }
     const std::string absolute = std::filesystem::absolute(path).string();
-    char* const argv[] = {const_cast<char*>(program.path.c_str()), const_cast<char*>(absolute.c_str()),
-                          const_cast<char*>(shownPath.c_str()), nullptr};
-    ::execv(program.path.c_str(), argv);
+    std::vector<char*> argv = {const_cast<char*>(program.path.c_str()), const_cast<char*>(absolute.c_str()),
+                               const_cast<char*>(shownPath.c_str())};
+    for (const std::string& argument : monitors) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(program.path.c_str(), argv.data());
     NoteOnStderr(cannot + "cannot run " + program.path + ": " + std::strerror(errno));
     fail(msg::kCannotInstall, shownPath);
 }

@@ -3,6 +3,7 @@
 // Finding and starting rimok-install-wallpaper, the program that installs for rimok-render.
 
 #include <string>
+#include <vector>
 
 namespace rimok {
 
@@ -22,6 +23,8 @@ InstallerProgram installerProgram();
 
 // Replaces this process by the installing program for the picture at `path` (on disk). Returns only
 // when that cannot be done, throwing the cannot-install error with `shownPath`.
-[[noreturn]] void execInstaller(const std::string& path, const std::string& shownPath);
+// `monitors`: on a desktop of several monitors, each one's picture (see MonitorPictureArguments).
+[[noreturn]] void execInstaller(const std::string& path, const std::string& shownPath,
+                                const std::vector<std::string>& monitors = {});
 
 }  // namespace rimok

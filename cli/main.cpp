@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "cli/settings_dump.h"
 #include "core/maker/layout_recorder.h"
 #include "core/maker/make_wallpaper.h"
+#include "core/maker/monitor_pictures.h"
 #include "core/maker/prepared_canvas.h"
 #include "core/maker/strip_monitor.h"
 #include "core/settings/settings.h"
@@ -209,7 +211,9 @@ int render(const RenderOptions& options) {
     if (options.install) {
         std::cout.flush();
         std::fflush(nullptr);
-        execInstaller(saved.path, saved.shownPath);
+        // Several monitors: every other one gets the base picture fitted to it.
+        execInstaller(saved.path, saved.shownPath,
+                      MonitorPictureArguments(MakeMonitorPictures(std::filesystem::absolute(saved.path))));
     }
     return 0;
 }

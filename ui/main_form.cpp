@@ -27,6 +27,7 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "core/maker/install_wallpaper.h"
+#include "core/maker/monitor_pictures.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/ports/installer.h"
 #include "core/settings/setting_table.h"
@@ -133,7 +134,9 @@ void reinstallExistingWallpaper() {
     try {
         const std::string path = diskPath(WallpaperPath());
         if (isExistingFile(path)) {
-            InstallAndReport(path, NoteOnStderr);
+            // Several monitors: each its picture of the last make, when they are all still there.
+            const std::vector<MonitorPicture> monitors = ExistingMonitorPictures(path);
+            monitors.empty() ? InstallAndReport(path, NoteOnStderr) : InstallAndReport(monitors, NoteOnStderr);
         }
     } catch (const std::exception& e) {
         NoteOnStderr(e.what());

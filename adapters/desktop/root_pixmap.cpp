@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -224,27 +225,77 @@ class PictureSource {
 // About this many bytes of pixels go to the server in one piece.
 constexpr std::size_t kBandBytes = 1 << 20;
 
-// The picture tiled over a pixmap of `width` x `height`, the screen's size, as the background itself
-// would be: programs that read _XROOTPMAP_ID expect one that covers the screen. None when the picture
-// cannot be read.
-Pixmap paintBackground(Display* d, Window root, int depth, PictureSource& picture, VisualRows& rows,
-                       std::int32_t bandRows, unsigned width, unsigned height) {
-    const auto pictureWidth = static_cast<unsigned>(picture.width());
-    const auto pictureHeight = static_cast<unsigned>(picture.height());
-    ScopedPixmap tile(d, XCreatePixmap(d, root, pictureWidth, pictureHeight, static_cast<unsigned>(depth)));
-    ScopedPixmap background(d, XCreatePixmap(d, root, width, height, static_cast<unsigned>(depth)));
-    const ScopedGc gc(d, tile.get());
+// The X server's side of the root window: what a background is made for.
+struct RootScreen {
+    Display* display;
+    Window root;
+    Visual* visual;
+    int depth;
+    unsigned width;
+    unsigned height;
+};
+
+// Puts the picture on `target` with its top-left corner at x, y, a band of rows at a time. False when
+// the picture cannot be read or no image of a band can be had.
+bool putPicture(const RootScreen& screen, Drawable target, GC gc, PictureSource& picture, int x, int y) {
+    const std::int32_t bandRows = static_cast<std::int32_t>(
+        std::clamp<std::size_t>(kBandBytes / (std::size_t{4} * static_cast<unsigned>(picture.width())), 1,
+                                static_cast<unsigned>(picture.height())));
+    VisualRows rows(screen.display, screen.visual, screen.depth, picture.width(), bandRows);
+    if (!rows.image()) {
+        return false;
+    }
     for (std::int32_t top = 0; top < picture.height(); top += bandRows) {
         const std::int32_t count = std::min(bandRows, picture.height() - top);
         if (!picture.band(top, count, rows)) {
-            return None;
+            return false;
         }
-        XPutImage(d, tile.get(), gc.get(), rows.image(), 0, 0, 0, top, pictureWidth,
-                  static_cast<unsigned>(count));
+        XPutImage(screen.display, target, gc, rows.image(), 0, 0, x, y + top,
+                  static_cast<unsigned>(picture.width()), static_cast<unsigned>(count));
+    }
+    return true;
+}
+
+// The picture tiled over a pixmap of the screen's size, as the background itself would be: programs
+// that read _XROOTPMAP_ID expect one that covers the screen. None when the picture cannot be read.
+Pixmap tiledBackground(const RootScreen& screen, PictureSource& picture) {
+    Display* d = screen.display;
+    const auto depth = static_cast<unsigned>(screen.depth);
+    ScopedPixmap tile(d, XCreatePixmap(d, screen.root, static_cast<unsigned>(picture.width()),
+                                       static_cast<unsigned>(picture.height()), depth));
+    ScopedPixmap background(d, XCreatePixmap(d, screen.root, screen.width, screen.height, depth));
+    const ScopedGc gc(d, tile.get());
+    if (!putPicture(screen, tile.get(), gc.get(), picture, 0, 0)) {
+        return None;
     }
     XSetTile(d, gc.get(), tile.get());
     XSetFillStyle(d, gc.get(), FillTiled);
-    XFillRectangle(d, background.get(), gc.get(), 0, 0, width, height);
+    XFillRectangle(d, background.get(), gc.get(), 0, 0, screen.width, screen.height);
+    return background.keep();
+}
+
+// Each monitor's picture at its monitor's place on a pixmap of the screen's size, black where no
+// monitor shows. None, with the reason in `why`, when a picture cannot be read.
+Pixmap composedBackground(const RootScreen& screen, const std::vector<MonitorPicture>& pictures,
+                          std::string& why) {
+    Display* d = screen.display;
+    ScopedPixmap background(
+        d, XCreatePixmap(d, screen.root, screen.width, screen.height, static_cast<unsigned>(screen.depth)));
+    const ScopedGc gc(d, background.get());
+    XSetForeground(d, gc.get(), BlackPixel(d, DefaultScreen(d)));
+    XFillRectangle(d, background.get(), gc.get(), 0, 0, screen.width, screen.height);
+    for (const MonitorPicture& picture : pictures) {
+        try {
+            PictureSource source(absolutePath(picture.path), picture.path);
+            if (!putPicture(screen, background.get(), gc.get(), source, picture.monitor.x, picture.monitor.y)) {
+                why = "the picture " + picture.path + " could not be read";
+                return None;
+            }
+        } catch (const RimokError& error) {
+            why = error.what();
+            return None;
+        }
+    }
     return background.keep();
 }
 
@@ -268,6 +319,41 @@ void setRootBackground(Display* d, Window root, Pixmap background) {
     XUngrabServer(d);
 }
 
+// Opens the display, makes the background with `paint` and makes it the root window's, kept after
+// this program ends.
+InstallResult installBackground(const std::function<Pixmap(const RootScreen&, std::string& why)>& paint) {
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display) {
+        return {InstallStatus::NoDesktop, "cannot open the X display"};
+    }
+    Display* d = display.get();
+    const int number = DefaultScreen(d);
+    const RootScreen screen{d,
+                            RootWindow(d, number),
+                            DefaultVisual(d, number),
+                            DefaultDepth(d, number),
+                            static_cast<unsigned>(DisplayWidth(d, number)),
+                            static_cast<unsigned>(DisplayHeight(d, number))};
+    if (screen.visual->c_class != TrueColor && screen.visual->c_class != DirectColor) {
+        return {InstallStatus::Unsupported, "the X screen has no true-colour visual"};
+    }
+    const XErrorsRecorded errors;
+    std::string why;
+    const Pixmap background = paint(screen, why);
+    if (background == None) {
+        return {InstallStatus::Failed, why};
+    }
+    setRootBackground(d, screen.root, background);
+    XSetCloseDownMode(d, RetainPermanent);
+    XSync(d, False);
+    if (errors.first() != 0) {
+        char text[256] = {};
+        XGetErrorText(d, errors.first(), text, sizeof text);
+        return {InstallStatus::Failed, std::string("the X server refused: ") + text};
+    }
+    return {InstallStatus::Applied, {}};
+}
+
 class RootPixmapInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
@@ -278,42 +364,19 @@ class RootPixmapInstaller : public WallpaperInstaller {
             // An installer answers with its result: the error's message is the reason.
             return {InstallStatus::Failed, error.what()};
         }
-        std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-        if (!display) {
-            return {InstallStatus::NoDesktop, "cannot open the X display"};
-        }
-        Display* d = display.get();
-        const int screen = DefaultScreen(d);
-        const Window root = RootWindow(d, screen);
-        Visual* visual = DefaultVisual(d, screen);
-        const int depth = DefaultDepth(d, screen);
-        if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
-            return {InstallStatus::Unsupported, "the X screen has no true-colour visual"};
-        }
-        const auto width = static_cast<unsigned>(DisplayWidth(d, screen));
-        const auto height = static_cast<unsigned>(DisplayHeight(d, screen));
+        return installBackground([&](const RootScreen& screen, std::string& why) {
+            const Pixmap background = tiledBackground(screen, *picture);
+            if (background == None) {
+                why = "the picture " + path + " could not be read";
+            }
+            return background;
+        });
+    }
 
-        const XErrorsRecorded errors;
-        const std::int32_t bandRows = static_cast<std::int32_t>(
-            std::clamp<std::size_t>(kBandBytes / (std::size_t{4} * static_cast<unsigned>(picture->width())),
-                                    1, static_cast<unsigned>(picture->height())));
-        VisualRows rows(d, visual, depth, picture->width(), bandRows);
-        if (!rows.image()) {
-            return {InstallStatus::Failed, "out of memory for the X image"};
-        }
-        const Pixmap background = paintBackground(d, root, depth, *picture, rows, bandRows, width, height);
-        if (background == None) {
-            return {InstallStatus::Failed, "the picture " + path + " could not be read"};
-        }
-        setRootBackground(d, root, background);
-        XSetCloseDownMode(d, RetainPermanent);
-        XSync(d, False);
-        if (errors.first() != 0) {
-            char text[256] = {};
-            XGetErrorText(d, errors.first(), text, sizeof text);
-            return {InstallStatus::Failed, std::string("the X server refused: ") + text};
-        }
-        return {InstallStatus::Applied, {}};
+    // One pixmap of the screen's size, each monitor's region its own picture: no seam and no tiling.
+    InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        return installBackground(
+            [&](const RootScreen& screen, std::string& why) { return composedBackground(screen, pictures, why); });
     }
 
     // The background lives only as long as the X server.

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "core/ports/installer.h"
 
 namespace rimok {
 
@@ -11,5 +14,9 @@ namespace rimok {
 // show it, `note` gets the installer's reason, for stderr, and the result is false; the caller decides
 // when to tell the user (msg::kCannotInstall).
 bool InstallAndReport(const std::string& path, const std::function<void(const std::string& reason)>& note);
+
+// The same for a desktop of several monitors, each with its picture.
+bool InstallAndReport(const std::vector<MonitorPicture>& pictures,
+                      const std::function<void(const std::string& reason)>& note);
 
 }  // namespace rimok

@@ -15,6 +15,7 @@
 #include "base/regular_file.h"
 #include "core/maker/fit_to_screen.h"
 #include "core/maker/install_wallpaper.h"
+#include "core/maker/monitor_pictures.h"
 #include "core/maker/prepared_canvas.h"
 #include "core/maker/quick_wallpaper.h"
 #include "core/maker/strip.h"
@@ -212,6 +213,21 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
     return saved;
 }
 
+std::vector<Picture> BasePictureFittedTo(const std::vector<PictureSize>& sizes) {
+    // Decoded whole: it is fitted to monitors of several sizes.
+    const PictureReader* reader = TheWorld().pictureReader;
+    BasePicture base = LoadBasePicture(Settings.OrgPath, reader, PictureSize{});
+    if (base.kind != PictureKind::Bitmap) {
+        fail(msg::kNotABitmap);
+    }
+    std::vector<Picture> fitted;
+    for (const PictureSize size : sizes) {
+        fitted.push_back(FittedToScreen(base.picture, size));
+        ConvertToSrgb(fitted.back(), base.colourProfile, reader);
+    }
+    return fitted;
+}
+
 SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {
     // Copying and patching needs the path at once. Where the path beside the base picture would be
     // too long, the decoding way reports that, after the picture's own errors.
@@ -230,7 +246,9 @@ SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& s
 void MakeWallpaper() {
     MakeSizes sizes;
     const SavedPicture saved = MakePicture(std::nullopt, sizes);
-    const bool installed = InstallAndReport(saved.path, NoteOnStderr);
+    const std::vector<MonitorPicture> monitors = MakeMonitorPictures(saved.path);
+    const bool installed =
+        monitors.empty() ? InstallAndReport(saved.path, NoteOnStderr) : InstallAndReport(monitors, NoteOnStderr);
     // The settings file is written whether or not a desktop took the picture: the picture of this
     // date is made. Only then is the failure to install reported.
     SaveSettings();

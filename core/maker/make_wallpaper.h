@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/picture.h"
 #include "base/text.h"
 #include "core/maker/make_sizes.h"
 
@@ -27,6 +28,10 @@ SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& s
 // The same by decoding the whole base picture, drawing on it and encoding it again, whatever its form:
 // what MakePicture does unless the picture can be copied and patched, and the same bytes.
 SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeSizes& sizes);
+
+// The base picture loaded once and fitted to each of `sizes` (used as it is where it has that size),
+// without the strip: the pictures of the monitors other than the strip's. Throws as MakePicture does.
+std::vector<Picture> BasePictureFittedTo(const std::vector<PictureSize>& sizes);
 
 // The folder part of OrgPath followed by RIMOK00.BMP. Throws the path-too-long error, naming the path,
 // when it would not fit in 255 bytes.

@@ -53,6 +53,10 @@ World worldFromEnvironment() {
     if (world.configHome.empty() || world.configHome[0] != '/') {
         world.configHome = environment("HOME") + "/.config";
     }
+    world.dataHome = environment("XDG_DATA_HOME");
+    if (world.dataHome.empty() || world.dataHome[0] != '/') {
+        world.dataHome = environment("HOME") + "/.local/share";
+    }
     world.shortDateForm = environmentText("RIMOK_SHORT_DATE", "yy/MM/dd");
     world.dateSeparator = environmentText("RIMOK_DATE_SEPARATOR", "/");
     return world;

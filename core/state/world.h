@@ -23,6 +23,7 @@ struct World {
     std::string programPath;  // the program file's full path (UTF-8), for the settings file's folder
     std::string iniOverride;  // RIMOK_INI: names the settings file itself when not empty
     std::string configHome;   // $XDG_CONFIG_HOME, else ~/.config
+    std::string dataHome;     // $XDG_DATA_HOME, else ~/.local/share
     Text shortDateForm = "yy/MM/dd";
     Text dateSeparator = "/";
     // The desktop's monitors, from the display server; empty without one.
