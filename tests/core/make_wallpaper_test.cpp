@@ -25,9 +25,10 @@ using namespace rimok::testing;
 
 // Records what the maker asks of the surface. Text out inverts the pixel at its corner, so that
 // drawing over an earlier strip would show in the saved file.
-class RecordingCanvas : public Canvas {
+class CornerMarkingCanvas : public Canvas {
   public:
-    RecordingCanvas(std::vector<std::string>& calls, Picture& picture) : calls_(calls), picture_(picture) {}
+    CornerMarkingCanvas(std::vector<std::string>& calls, Picture& picture)
+        : calls_(calls), picture_(picture) {}
     void setTransparentBackground() override { calls_.push_back("transparent"); }
     void setFontName(const Text& name) override { calls_.push_back("name " + name.bytes()); }
     void setFontSize(std::int16_t points) override { calls_.push_back("size " + std::to_string(points)); }
@@ -86,7 +87,7 @@ class Maker : public ::testing::Test {
         world.installer = &installer;
         world.iniOverride = dir / "RIMOK.INI";
         world.canvasFor = [this](Picture& picture) {
-            return std::make_unique<RecordingCanvas>(calls, picture);
+            return std::make_unique<CornerMarkingCanvas>(calls, picture);
         };
         StartUp(std::move(world));
         InitDefaults();
@@ -402,7 +403,8 @@ TEST_F(MakerWithReader, WithoutAScreenThePictureKeepsItsSizeAndTheStripIsPlacedF
         const char* name;
         std::string bytes;
         Picture base;
-    } cases[] = {{"small.png", "ok 32x24", reader.decode("ok 32x24", 0, 0).picture}, {"small.bmp", bmp, decodeBmp(bmp)}};
+    } cases[] = {{"small.png", "ok 32x24", reader.decode("ok 32x24", 0, 0).picture},
+                 {"small.bmp", bmp, decodeBmp(bmp)}};
     for (const auto& c : cases) {
         useBase(c.name, c.bytes);
         MakeSizes sizes;
@@ -421,7 +423,14 @@ TEST_F(MakerWithReader, WithoutAScreenThePictureKeepsItsSizeAndTheStripIsPlacedF
 struct PathCase {
     std::string orgPath;
     std::string wallpaperPath;
-    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.orgPath; }
+    // A long path by its start and its length: the test's name would otherwise be as long.
+    friend void PrintTo(const PathCase& c, std::ostream* os) {
+        if (c.orgPath.size() > 40) {
+            *os << c.orgPath.substr(0, 8) << "..." << c.orgPath.size() << "_bytes";
+        } else {
+            *os << c.orgPath;
+        }
+    }
 };
 
 class WallpaperPathFor : public ::testing::TestWithParam<PathCase> {};
@@ -474,10 +483,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"/a/x.tiff", "TIFF"}, ExtensionCase{"/a/x.jpeg2", ""},
                       ExtensionCase{"/a/x.Heic", "HEIC"}, ExtensionCase{"/a/x.heif", "HEIF"},
                       ExtensionCase{"/a/x.avif", "AVIF"}, ExtensionCase{"/a/x.svg", "SVG"},
-                      ExtensionCase{"/a/x.html", ""},
-                      ExtensionCase{"/a/SEA.", ""}, ExtensionCase{"/a/SEA", ""},
-                      ExtensionCase{"/a.bmp/SEA", ""}, ExtensionCase{"/a/.bmp", "BMP"},
-                      ExtensionCase{"x.j", "J"},
+                      ExtensionCase{"/a/x.html", ""}, ExtensionCase{"/a/SEA.", ""},
+                      ExtensionCase{"/a/SEA", ""}, ExtensionCase{"/a.bmp/SEA", ""},
+                      ExtensionCase{"/a/.bmp", "BMP"}, ExtensionCase{"x.j", "J"},
                       // A double-byte character is kept as it is, never upper-cased.
                       ExtensionCase{"x.\x82\x61", "\x82\x61"}, ExtensionCase{"", ""}));
 

@@ -17,7 +17,7 @@ namespace rimok::testing {
 // Stands in for the real text renderer: these tests are about where and in which colour the numbers
 // go, not about a font's pixels. Every character is 8 wide and every text 19 high, except that the
 // width of "29" can be set on its own.
-class RecordingCanvas : public Canvas {
+class FixedMetricsRecorder : public Canvas {
   public:
     struct Drawn {
         int x;
@@ -63,7 +63,7 @@ class ProgramStartedOn {
 
     PictureSize screen{640, 480};
     int pixelsPerInch = 96;
-    RecordingCanvas canvas;
+    FixedMetricsRecorder canvas;
 };
 
 }  // namespace rimok::testing
