@@ -15,11 +15,13 @@ void printSettings(std::ostream& out) {
     };
     // MAKDATE among them is what a save would write: today, not the date read.
     for (const auto& entry : SettingsAsWritten()) {
-        if (entry.key != kNatHoldyKey) {
+        if (entry.key != kNatHoldyKey && entry.key != kOutlineKey) {
             line(entry.key.c_str(), entry.value);
         }
     }
+    // The switches a save leaves out while off and not in the file: printed all the same.
     line(kNatHoldyKey, Settings.NatHoldy ? "1" : "0");
+    line(kOutlineKey, Settings.Outline ? "1" : "0");
     line("INIPATH", Settings.IniPath.bytes());
     line("TODAY", Settings.TodayText.bytes());
     line("LASTMAKDATE", Settings.LastMakDate.bytes());

@@ -7,8 +7,8 @@
 
 namespace rimok {
 
-// The 27 keys of the settings file in its order and written forms, NATHOLDY (0 or 1, whether or not a
-// save would write it), then INIPATH, TODAY and LASTMAKDATE; every value in UTF-8.
+// The 27 keys of the settings file in its order and written forms, NATHOLDY and OUTLINE (0 or 1,
+// whether or not a save would write them), then INIPATH, TODAY and LASTMAKDATE; every value in UTF-8.
 void printSettings(std::ostream& out);
 
 // "month=M days=D D D" for M from 1 to 12: the fixed lists that the choice of the national holidays

@@ -9,7 +9,26 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "adapters/qt/outline_ring.h"
+
 namespace rimok {
+
+namespace {
+
+void dressLabel(QLabel* label, const QRect& place, const QFont& font, Qt::Alignment alignment) {
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    setTextColour(label, Qt::black);
+}
+
+void dressSunkenPanel(QLabel* panel, const QRect& place, const QFont& font, Qt::Alignment alignment) {
+    dressLabel(panel, place, font, alignment);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+}
+
+}  // namespace
 
 QFont windowFont(const char* face, int pixels, Weight weight, Slant slant) {
     QFont font(QString::fromUtf8(face));
@@ -30,18 +49,45 @@ void setTextColour(QWidget* widget, const QColor& colour) {
 QLabel* makeLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font,
                   Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(place);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    setTextColour(label, Qt::black);
+    dressLabel(label, place, font, alignment);
     return label;
 }
 
 QLabel* makeSunkenPanel(QWidget* parent, const QRect& place, const QFont& font, Qt::Alignment alignment) {
-    QLabel* panel = makeLabel(parent, place, QString(), font, alignment);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setLineWidth(1);
+    auto* panel = new QLabel(parent);
+    dressSunkenPanel(panel, place, font, alignment);
     return panel;
+}
+
+SamplePanel::SamplePanel(QWidget* parent, const QRect& place, const QFont& font) : QLabel(parent) {
+    dressSunkenPanel(this, place, font, Qt::AlignCenter);
+}
+
+void SamplePanel::setOutlined(bool outlined) {
+    if (outlined != outlined_) {
+        outlined_ = outlined;
+        update();
+    }
+}
+
+void SamplePanel::paintEvent(QPaintEvent* event) {
+    if (!outlined_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QFrame::paintEvent(event);  // the bevel
+    QPainter painter(this);
+    const QRect box = contentsRect();
+    painter.setClipRect(box);
+    const QColor textColour = palette().color(QPalette::WindowText);
+    // The ring goes under the caption, drawn by the same call both times so that the two match.
+    const auto caption = [&](QPainter& on) {
+        on.setFont(font());
+        on.setPen(textColour);
+        on.drawText(box, static_cast<int>(alignment()), text());
+    };
+    drawRing(painter, box, ringWidthFor(QFontMetrics(font()).height()), ringColourFor(textColour), caption);
+    caption(painter);
 }
 
 QToolButton* makeSpeedButton(QWidget* parent, const QRect& place, const QString& text, const QFont& font) {

@@ -33,6 +33,21 @@ QLabel* makeLabel(QWidget* parent, const QRect& place, const QString& text, cons
 QLabel* makeSunkenPanel(QWidget* parent, const QRect& place, const QFont& font,
                         Qt::Alignment alignment = Qt::AlignCenter);
 
+// The font sample: a sunken panel whose caption can show the ring that the day numbers get.
+class SamplePanel : public QLabel {
+    Q_OBJECT
+  public:
+    SamplePanel(QWidget* parent, const QRect& place, const QFont& font);
+    void setOutlined(bool outlined);
+    bool outlined() const { return outlined_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool outlined_ = false;
+};
+
 // A speed button: a flat-faced button that never takes the keyboard focus.
 QToolButton* makeSpeedButton(QWidget* parent, const QRect& place, const QString& text, const QFont& font);
 

@@ -159,13 +159,15 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), lastAcceptedColour_(Qt:
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("RIMOK"));
-    setFixedDialogFrame(this, Qt::Window, QSize(385, 279));
+    // One row below the bottom row holds the outline's check box; every other control keeps its place.
+    setFixedDialogFrame(this, Qt::Window, QSize(385, 303));
     setFont(windowFont(kSansSerif, 13));
     createPositionGroup();
     createDistanceControls();
     createColourGroup();
     createFontAndPictureControls();
     createBottomRow();
+    createOutlineRow();
     createBanner();
     createComponents();
 
@@ -173,6 +175,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), lastAcceptedColour_(Qt:
     setTabOrder(VPosScrollBar, HPosScrollBar);
     setTabOrder(HPosScrollBar, DaySpcScrollBar);
     setTabOrder(DaySpcScrollBar, TodayCheckBox);
+    setTabOrder(TodayCheckBox, OutlineCheckBox);
     CloseBitBtn->setFocus();
 
     FormCreate();
@@ -296,7 +299,7 @@ void TMainForm::createColourGroup() {
 void TMainForm::createFontAndPictureControls() {
     const QFont buttonFont = windowFont(kGothic, 13);
     FontSpeedButton = makeSpeedButton(this, {192, 138, 93, 21}, utf8("フォント選択"), buttonFont);
-    FontPanel = makeSunkenPanel(this, {296, 140, 73, 43}, font());
+    FontPanel = new SamplePanel(this, {296, 140, 73, 43}, font());
     FontPanel->setText(QStringLiteral("123"));
     HoldaySpeedButton = makeSpeedButton(this, {192, 164, 93, 21}, utf8("休日の設定"), buttonFont);
     OrgSpeedButton = makeSpeedButton(this, {16, 222, 73, 21}, utf8("壁紙選択"), buttonFont);
@@ -335,6 +338,16 @@ void TMainForm::createBottomRow() {
     connect(Image3, &ClickLabel::clicked, this, guarded([this] { Label10Click(); }));
     connect(Label10, &ClickLabel::clicked, this, guarded([this] { Label10Click(); }));
     connect(CloseBitBtn, &QPushButton::clicked, this, guarded([this] { CloseBitBtnClick(); }));
+}
+
+void TMainForm::createOutlineRow() {
+    OutlineCheckBox = new QCheckBox(utf8("数字を縁取りする"), this);
+    OutlineCheckBox->setGeometry(16, 280, 133, 19);
+    OutlineCheckBox->setFont(windowFont(kGothic, 13));
+    OutlineCheckBox->setFocusPolicy(Qt::StrongFocus);
+    setTextColour(OutlineCheckBox, Qt::black);
+    OutlineCheckBox->setToolTip(utf8("数字のまわりを黒か白で縁取りして、どんな壁紙の上でも読めるようにします"));
+    connect(OutlineCheckBox, &QCheckBox::toggled, this, guarded([this] { OutlineCheckBoxClick(); }));
 }
 
 void TMainForm::createBanner() {
@@ -433,6 +446,8 @@ void TMainForm::ShowColorsAndFont() {
     }
     setFontStyle(sample, Settings.FntStyl);
     FontPanel->setFont(sample);
+    FontPanel->setOutlined(Settings.Outline);
+    OutlineCheckBox->setChecked(Settings.Outline);
 }
 
 void TMainForm::setPosition(std::int16_t position) {
@@ -592,6 +607,12 @@ void TMainForm::MakeSpeedButtonClick() {
 // it again, and box and NoToday cannot part.
 void TMainForm::TodayCheckBoxClick() {
     Settings.NoToday = TodayCheckBox->isChecked();
+}
+
+// As the today box: the box's state becomes Outline, and the sample shows it.
+void TMainForm::OutlineCheckBoxClick() {
+    Settings.Outline = OutlineCheckBox->isChecked();
+    FontPanel->setOutlined(Settings.Outline);
 }
 
 void TMainForm::HoldaySpeedButtonClick() {

@@ -25,6 +25,7 @@ namespace rimok {
 
 class BannerPanel;
 class ClickLabel;
+class SamplePanel;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -73,7 +74,7 @@ class TMainForm : public QWidget {
     QLabel* SunPanel;
     // Font, holidays and base picture.
     QToolButton* FontSpeedButton;
-    QLabel* FontPanel;
+    SamplePanel* FontPanel;
     QToolButton* HoldaySpeedButton;
     QToolButton* OrgSpeedButton;
     QLabel* OrgPanel;
@@ -82,6 +83,8 @@ class TMainForm : public QWidget {
     ClickLabel* Label10;
     QLabel* Label1;
     QPushButton* CloseBitBtn;
+    // The row below: the day numbers with a ring around them (Settings.Outline).
+    QCheckBox* OutlineCheckBox;
     // Banner of the unattended run.
     BannerPanel* TopPanel;
     QLabel* InfoLabel;
@@ -113,6 +116,7 @@ class TMainForm : public QWidget {
     void OrgSpeedButtonClick();
     void MakeSpeedButtonClick();
     void TodayCheckBoxClick();
+    void OutlineCheckBoxClick();
     void HoldaySpeedButtonClick();
     void Label10Click();
     void CloseBitBtnClick();
@@ -134,6 +138,7 @@ class TMainForm : public QWidget {
     void createColourGroup();
     void createFontAndPictureControls();
     void createBottomRow();
+    void createOutlineRow();
     void createBanner();
     void createComponents();
     void setPosition(std::int16_t position);

@@ -19,6 +19,7 @@ namespace rimok {
 
 inline constexpr char kNatHoldyKey[] = "NATHOLDY";
 inline constexpr char kMonitorKey[] = "MONITOR";
+inline constexpr char kOutlineKey[] = "OUTLINE";
 
 // What a scroll bar of the main window offers. A value read from the file is kept as read until the
 // window first shows it.
@@ -117,6 +118,8 @@ inline constexpr auto kSettingTable = std::to_array<Setting>({
     {kNatHoldyKey, BoolSetting{&SettingsRecord::NatHoldy, false, Written::WhenOnOrInFile}},
     // The connector of the monitor the strip goes on; empty: the primary.
     {kMonitorKey, TextSetting{&SettingsRecord::Monitor, &SettingsRecord::Monitor, "", Written::WhenOnOrInFile}},
+    // The day numbers are drawn with a ring around them.
+    {kOutlineKey, BoolSetting{&SettingsRecord::Outline, false, Written::WhenOnOrInFile}},
 });
 
 // The range of a field that a scroll bar of the main window shows; a field without one does not build.

@@ -35,6 +35,9 @@ struct SettingsRecord {
     bool NatHoldy = false;
     // The connector's name of the monitor the strip goes on ("DP-1"); empty: the primary monitor.
     Text Monitor;
+    // true: every day number is drawn with a ring of black or white around it, so that it stays
+    // readable on any picture.
+    bool Outline = false;
 };
 
 extern SettingsRecord Settings;

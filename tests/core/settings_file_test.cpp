@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "base/messages.h"
@@ -235,6 +236,32 @@ TEST_F(SettingsFile, BoolThatDoesNotConvertKeepsATrueNoToday) {
         Settings.NoToday = true;
         LoadSettings();
         EXPECT_TRUE(Settings.NoToday) << value;
+    }
+}
+
+// OUTLINE is written only once chosen, after every other key, and read as NOTODAY is read; a file
+// without it, or with a value that does not convert, draws no outline.
+TEST_F(SettingsFile, OutlineIsWrittenLastOnceChosenAndReadAsABoolean) {
+    const auto endsWith = [](const std::string& file, const std::string& end) {
+        return file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0;
+    };
+    startWithoutFile();
+    EXPECT_FALSE(Settings.Outline);
+    Settings.Outline = true;
+    ASSERT_EQ(save(), "saved");
+    EXPECT_TRUE(endsWith(fileBytes(iniFile()), "\r\nHOLDY12=\r\nOUTLINE=1\r\n"));
+    start();
+    EXPECT_TRUE(Settings.Outline);
+    std::remove(iniFile().c_str());
+    startWithoutFile();
+    Settings.NatHoldy = Settings.Outline = true;
+    ASSERT_EQ(save(), "saved");
+    EXPECT_TRUE(endsWith(fileBytes(iniFile()), "\r\nHOLDY12=\r\nNATHOLDY=1\r\nOUTLINE=1\r\n"));
+
+    for (const auto& [value, on] : {std::pair{"1", true}, {"2", true}, {"0", false}, {"yes", false}, {"", false}}) {
+        writeFileBytes(iniFile(), "[RIMOK]\r\nOUTLINE="s + value + "\r\n");
+        start();
+        EXPECT_EQ(Settings.Outline, on) << '"' << value << '"';
     }
 }
 

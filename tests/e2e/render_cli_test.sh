@@ -282,6 +282,7 @@ HOLDY10=
 HOLDY11=
 HOLDY12=24 25
 NATHOLDY=0
+OUTLINE=0
 INIPATH=$work/limits.ini
 TODAY=96/01/15
 LASTMAKDATE=96/01/14"
@@ -370,6 +371,11 @@ check "NATHOLDY=1: the file is left as it was" [ "$(md5sum <"$work/national.ini"
 sed -i 's/^NATHOLDY=1/NATHOLDY=yes/' "$work/national.ini"
 run -- --ini "$work/national.ini" --out "$work/national.bmp" --date 2026-09-20 --print-layout
 check "NATHOLDY=yes reads as off: the built-in 15 and 23" [ "$(holiday_days)" = "15 23 30 " ]
+
+# The outline: printed from the file, which is only read.
+write_ini "$work/outline.ini" PRNTPOS=1 "ORGPATH=$work/pics/dark.bmp" OUTLINE=1
+run -- --ini "$work/outline.ini" --date 2026-09-20 --print-settings
+check "OUTLINE=1 is printed" grep -qx 'OUTLINE=1' "$work/stdout"
 
 # --- with a display ----------------------------------------------------------------------------------
 

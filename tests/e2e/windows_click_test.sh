@@ -20,9 +20,9 @@ start_program rimok "$RIMOK_BUILD_DIR/rimok"
 
 # The main window, centred on the 1024 x 768 screen.
 main_x=$(((1024 - 385) / 2))
-main_y=$(((768 - 279) / 2))
-expect_geometry RIMOK "$main_x $main_y 385 279"
-shot main-window "385x279+$main_x+$main_y"
+main_y=$(((768 - 303) / 2))
+expect_geometry RIMOK "$main_x $main_y 385 303"
+shot main-window "385x303+$main_x+$main_y"
 
 # The make button with no base picture chosen: the message dialog, centred; Enter closes it.
 click $((main_x + 16 + 48 + 25)) $((main_y + 8 + 36 + 17))

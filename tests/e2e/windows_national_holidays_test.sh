@@ -32,8 +32,8 @@ fuchsia_in_strip() { count_colour "$1" '#FF00FF' 900 0 100 700; }
 rimok=""  # set by start_program
 start_program rimok at_date "2026-09-20 12:00:00" "$RIMOK_BUILD_DIR/rimok"
 main_x=$(((1024 - 385) / 2))
-main_y=$(((768 - 279) / 2))
-expect_geometry RIMOK "$main_x $main_y 385 279"
+main_y=$(((768 - 303) / 2))
+expect_geometry RIMOK "$main_x $main_y 385 303"
 
 # The holiday dialog, one row taller; September down shows the built-in 15 23.
 click $((main_x + 192 + 46)) $((main_y + 164 + 10))

@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlRow{"Label10", MAIN(Label10), {52, 250, 77, 23}, "RIMOK", kSans, 19, Bold, kRed, L, N, H1, true, false},
         ControlRow{"Label1", MAIN(Label1), {136, 256, 133, 16}, nullptr, kArial, 12, Bold | Italic, kNavy, L, N, H1, true, false},
         ControlRow{"CloseBitBtn", MAIN(CloseBitBtn), {284, 250, 85, 21}, "閉じる", kGothic, 13, Plain, kBlack, X, N, H0, true, true},
+        ControlRow{"OutlineCheckBox", MAIN(OutlineCheckBox), {16, 280, 133, 19}, "数字を縁取りする", kGothic, 13, Plain, kBlack, X, N, H1, true, true},
         ControlRow{"TopPanel", MAIN(TopPanel), {52, 62, 289, 135}, "        RIMOK", kSans, 32, Bold, kRed, X, N, H0, false, false},
         ControlRow{"InfoLabel", MAIN(InfoLabel), {40, 32, 209, 18}, nullptr, kArial, 13, Bold | Italic, kBlue, C, N, H0, false, false},
         ControlRow{"Label3", MAIN(Label3), {32, 88, 221, 15}, nullptr, kArial, 13, Bold | Italic, kGreen, C, N, H0, true, false},
@@ -212,9 +213,9 @@ TEST_F(WindowsTest, FocusAndHintsOnlyOnTheControlsThatHaveThem) {
     const std::vector<Expected> windows{
         {MainForm,
          {MainForm->CloseBitBtn, MainForm->VPosScrollBar, MainForm->HPosScrollBar, MainForm->DaySpcScrollBar,
-          MainForm->TodayCheckBox},
+          MainForm->TodayCheckBox, MainForm->OutlineCheckBox},
          {MainForm->OrgSpeedButton, MainForm->SpeedButton1, MainForm->Image3, MainForm->Label10,
-          MainForm->Label1}},
+          MainForm->Label1, MainForm->OutlineCheckBox}},
         {InfoDlg,
          {InfoDlg->OkBitBtn},
          {InfoDlg->Label10, InfoDlg->Label4, InfoDlg->Label5, InfoDlg->Label6, InfoDlg->Label7}},
@@ -246,6 +247,8 @@ TEST_F(WindowsTest, FocusAndHintsOnlyOnTheControlsThatHaveThem) {
     EXPECT_EQ(MainForm->Label10->toolTip(), QString::fromUtf8("クリックで [リモクについて] を表示します"));
     EXPECT_EQ(MainForm->OrgSpeedButton->toolTip(), QString::fromUtf8("元になる壁紙を指定します"));
     EXPECT_EQ(MainForm->SpeedButton1->toolTip(), QString::fromUtf8("曜日の色を初期化します"));
+    EXPECT_EQ(MainForm->OutlineCheckBox->toolTip(),
+              QString::fromUtf8("数字のまわりを黒か白で縁取りして、どんな壁紙の上でも読めるようにします"));
     EXPECT_EQ(HoldayDlg->NatHoldyCheckBox->toolTip(),
               QString::fromUtf8("固定設定を今年の祝日法どおりの国民の祝日にします"));
     EXPECT_TRUE(MainForm->Label1->text().startsWith(QStringLiteral("Ver 1.00   ")));

@@ -25,6 +25,7 @@
 #include "core/settings/settings_file.h"
 #include "tests/printable.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/controls.h"
 #include "ui/holday_dlg.h"
 #include "ui/info_dlg.h"
 #include "ui/main_form.h"
@@ -82,7 +83,8 @@ class MainFormTest : public WindowsTest {
 TEST_F(MainFormTest, OpensWithTheDefaults) {
     TMainForm& f = *MainForm;
     EXPECT_EQ(f.windowTitle(), "RIMOK");
-    EXPECT_EQ(f.size(), QSize(385, 279));
+    // The designed 279 pixels and one row for the outline's box.
+    EXPECT_EQ(f.size(), QSize(385, 303));
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(downPositionButtons(), std::vector<QToolButton*>{f.RightSpeedButton});
@@ -96,6 +98,8 @@ TEST_F(MainFormTest, OpensWithTheDefaults) {
     EXPECT_EQ(f.DaySpcScrollBar->value(), 10);
     EXPECT_EQ(f.OrgPanel->text(), "");
     EXPECT_FALSE(f.TodayCheckBox->isChecked());
+    EXPECT_FALSE(f.OutlineCheckBox->isChecked());
+    EXPECT_FALSE(f.FontPanel->outlined());
     EXPECT_EQ(swatchColour(f.NorPanel), QColor(Qt::white));
     EXPECT_EQ(swatchColour(f.SatPanel), QColor(Qt::cyan));
     EXPECT_EQ(swatchColour(f.SunPanel), QColor(Qt::red));
@@ -478,6 +482,69 @@ TEST_F(MainFormTest, TickedBoxIsSavedAndShownTickedAtTheNextStart) {
     EXPECT_TRUE(Settings.NoToday);
 }
 
+// The outline's box: the make after a tick stores OUTLINE=1 after every other key, and the next start
+// shows it ticked; a file that never had the key keeps exactly its keys; once there, the key stays.
+TEST_F(MainFormTest, OutlineBoxIsStoredByTheNextMakeAndOnlyOnceChosen) {
+    const std::string basePath = dir_.filePath("SEA.BMP").toStdString();
+    Picture base;
+    base.width = 64;
+    base.height = 48;
+    base.pixels.assign(64 * 48, 0xFF204060);
+    saveBmpFile(base, basePath, basePath);
+    const auto make = [&] {
+        Settings.OrgPath = Text(basePath);
+        ModalWatcher watcher;
+        QTest::mouseClick(MainForm->MakeSpeedButton, Qt::LeftButton);
+        EXPECT_TRUE(watcher.seen().empty());
+        std::ifstream in(iniPath(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    writeSettingsFile("PRNTPOS=0\n");
+    restartWith(iniPath());
+    showMain();
+    EXPECT_EQ(make().find("OUTLINE"), std::string::npos);
+
+    QTest::mouseClick(MainForm->OutlineCheckBox, Qt::LeftButton);
+    EXPECT_TRUE(Settings.Outline);
+    EXPECT_TRUE(MainForm->FontPanel->outlined());
+    const std::string ticked = make();
+    const std::string tail = "\r\nHOLDY12=\r\nOUTLINE=1\r\n";
+    ASSERT_GE(ticked.size(), tail.size());
+    EXPECT_EQ(ticked.substr(ticked.size() - tail.size()), tail);
+
+    restartWith(iniPath());
+    EXPECT_TRUE(MainForm->OutlineCheckBox->isChecked());
+    EXPECT_TRUE(Settings.Outline);
+    EXPECT_TRUE(MainForm->FontPanel->outlined());
+    showMain();
+    QTest::mouseClick(MainForm->OutlineCheckBox, Qt::LeftButton);
+    EXPECT_FALSE(Settings.Outline);
+    EXPECT_FALSE(MainForm->FontPanel->outlined());
+    EXPECT_NE(make().find("\r\nOUTLINE=0\r\n"), std::string::npos);
+}
+
+// The sample shows the ring: white around its black "123", where the plain sample inside its bevel has
+// no white at all.
+TEST_F(MainFormTest, SampleShowsTheOutline) {
+    showMain();
+    const auto whitePixels = [] {
+        const QImage shot = MainForm->FontPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inside = MainForm->FontPanel->contentsRect();
+        int count = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                count += shot.pixel(x, y) == qRgb(255, 255, 255);
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(whitePixels(), 0);
+    QTest::mouseClick(MainForm->OutlineCheckBox, Qt::LeftButton);
+    EXPECT_GT(whitePixels(), 50);
+    QTest::mouseClick(MainForm->OutlineCheckBox, Qt::LeftButton);
+    EXPECT_EQ(whitePixels(), 0);
+}
+
 TEST_F(MainFormTest, MakeButtonChecksTheBasePictureFirst) {
     showMain();
     ModalWatcher watcher;
@@ -709,13 +776,13 @@ TEST_F(MainFormTest, KeyboardFocusStartsOnCloseAndFollowsTheTabOrder) {
     MainForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
     std::vector<QWidget*> order{QApplication::focusWidget()};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.push_back(QApplication::focusWidget());
     }
     const TMainForm& f = *MainForm;
-    EXPECT_EQ(order, (std::vector<QWidget*>{f.CloseBitBtn, f.VPosScrollBar, f.HPosScrollBar,
-                                            f.DaySpcScrollBar, f.TodayCheckBox, f.CloseBitBtn}));
+    EXPECT_EQ(order, (std::vector<QWidget*>{f.CloseBitBtn, f.VPosScrollBar, f.HPosScrollBar, f.DaySpcScrollBar,
+                                            f.TodayCheckBox, f.OutlineCheckBox, f.CloseBitBtn}));
 }
 
 TEST_F(MainFormTest, HintsOnlyOnTheControlsThatHaveThem) {
@@ -725,10 +792,10 @@ TEST_F(MainFormTest, HintsOnlyOnTheControlsThatHaveThem) {
             withHint.push_back(w->toolTip());
         }
     }
-    EXPECT_EQ(withHint.size(), 5u);
+    EXPECT_EQ(withHint.size(), 6u);
     const TMainForm& f = *MainForm;
     for (const QWidget* w : std::initializer_list<const QWidget*>{f.OrgSpeedButton, f.SpeedButton1, f.Image3,
-                                                                  f.Label10, f.Label1}) {
+                                                                  f.Label10, f.Label1, f.OutlineCheckBox}) {
         EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
     }
 }

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "adapters/qt/outline_ring.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace rimok {
+
+namespace {
+
+// Farther than any pixel of a mask can be from another; finite, so that sums of it stay exact.
+constexpr double kFar = 1e12;
+
+// One line of the squared Euclidean distance transform (Felzenszwalb and Huttenlocher, "Distance
+// Transforms of Sampled Functions", 2012): out[q] = min over p of (q - p)^2 + in[p], by the lower
+// envelope of the parabolas rooted at each p. Linear in n.
+void distanceLine(const double* in, double* out, int n, std::vector<int>& roots, std::vector<double>& bounds) {
+    roots.assign(n, 0);
+    bounds.assign(n + 1, 0.0);
+    int k = 0;
+    bounds[0] = -std::numeric_limits<double>::infinity();
+    bounds[1] = std::numeric_limits<double>::infinity();
+    for (int q = 1; q < n; ++q) {
+        double s = 0;
+        for (;;) {
+            const int p = roots[k];
+            s = ((in[q] + double(q) * q) - (in[p] + double(p) * p)) / (2.0 * (q - p));
+            if (s > bounds[k]) {
+                break;
+            }
+            --k;
+        }
+        ++k;
+        roots[k] = q;
+        bounds[k] = s;
+        bounds[k + 1] = std::numeric_limits<double>::infinity();
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (bounds[k + 1] < q) {
+            ++k;
+        }
+        const int p = roots[k];
+        out[q] = double(q - p) * (q - p) + in[p];
+    }
+}
+
+// The squared distance from each pixel of `mask` to the nearest pixel with any ink.
+std::vector<double> squaredDistances(const QImage& mask) {
+    const int w = mask.width();
+    const int h = mask.height();
+    std::vector<double> grid(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = mask.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            grid[static_cast<std::size_t>(y) * w + x] = line[x] ? 0.0 : kFar;
+        }
+    }
+    std::vector<int> roots;
+    std::vector<double> bounds;
+    std::vector<double> in(std::max(w, h));
+    std::vector<double> out(std::max(w, h));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            in[y] = grid[static_cast<std::size_t>(y) * w + x];
+        }
+        distanceLine(in.data(), out.data(), h, roots, bounds);
+        for (int y = 0; y < h; ++y) {
+            grid[static_cast<std::size_t>(y) * w + x] = out[y];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        double* row = grid.data() + static_cast<std::size_t>(y) * w;
+        distanceLine(row, out.data(), w, roots, bounds);
+        std::copy(out.begin(), out.begin() + w, row);
+    }
+    return grid;
+}
+
+// sRGB to linear light, per channel.
+double linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double ringWidthFor(int cellHeight) {
+    return std::max(1.0, cellHeight / 12.0);
+}
+
+QColor ringColourFor(const QColor& number) {
+    const QColor rgb = number.toRgb();
+    const double luminance =
+        0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+    return luminance > 0.179 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+}
+
+int ringReach(double width) {
+    return static_cast<int>(std::ceil(width)) + 1;
+}
+
+void drawRing(QPainter& painter, const QRect& inkBounds, double width, const QColor& colour,
+              const std::function<void(QPainter&)>& ink) {
+    if (inkBounds.isEmpty()) {
+        return;
+    }
+    const int reach = ringReach(width);
+    const QRect area = inkBounds.adjusted(-reach, -reach, reach, reach);
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.translate(-area.topLeft());
+        ink(maskPainter);
+    }
+    const std::vector<double> distances = squaredDistances(mask);
+    QImage ring(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb opaque = colour.rgb();
+    for (int y = 0; y < ring.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(ring.scanLine(y));
+        for (int x = 0; x < ring.width(); ++x) {
+            // Full within `width` of the ink, fading to nothing over the next pixel.
+            const double distance = std::sqrt(distances[static_cast<std::size_t>(y) * ring.width() + x]);
+            const double cover = std::clamp(width + 1.0 - distance, 0.0, 1.0);
+            const int alpha = static_cast<int>(std::lround(cover * 255));
+            line[x] = qPremultiply(qRgba(qRed(opaque), qGreen(opaque), qBlue(opaque), alpha));
+        }
+    }
+    painter.drawImage(area.topLeft(), ring);
+}
+
+}  // namespace rimok
