@@ -86,7 +86,7 @@ void SamplePanel::paintEvent(QPaintEvent* event) {
         on.setPen(textColour);
         on.drawText(box, static_cast<int>(alignment()), text());
     };
-    drawRing(painter, box, ringWidthFor(QFontMetrics(font()).height()), ringColourFor(textColour), caption);
+    drawRing(painter, box, QFontMetrics(font()).height(), ringColourFor(textColour), caption);
     caption(painter);
 }
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/maker/outline.h"
+
 namespace rimok {
 
 namespace {
@@ -82,35 +84,20 @@ std::vector<double> squaredDistances(const QImage& mask) {
     return grid;
 }
 
-// sRGB to linear light, per channel.
-double linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 }  // namespace
-
-double ringWidthFor(int cellHeight) {
-    return std::max(1.0, cellHeight / 12.0);
-}
 
 QColor ringColourFor(const QColor& number) {
     const QColor rgb = number.toRgb();
-    const double luminance =
-        0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
-    return luminance > 0.179 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    return RingIsBlack(rgb.red(), rgb.green(), rgb.blue()) ? QColor(0, 0, 0) : QColor(255, 255, 255);
 }
 
-int ringReach(double width) {
-    return static_cast<int>(std::ceil(width)) + 1;
-}
-
-void drawRing(QPainter& painter, const QRect& inkBounds, double width, const QColor& colour,
+void drawRing(QPainter& painter, const QRect& inkBounds, int cellHeight, const QColor& colour,
               const std::function<void(QPainter&)>& ink) {
     if (inkBounds.isEmpty()) {
         return;
     }
-    const int reach = ringReach(width);
+    const double width = RingWidth(cellHeight);
+    const int reach = RingReach(cellHeight);
     const QRect area = inkBounds.adjusted(-reach, -reach, reach, reach);
     QImage mask(area.size(), QImage::Format_Alpha8);
     mask.fill(0);

@@ -2,6 +2,7 @@
 #include "adapters/qt/qt_canvas.h"
 
 #include "adapters/qt/fonts.h"
+#include "adapters/qt/outline_ring.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -174,26 +175,50 @@ int QtCanvas::textHeight(const Text&) {
     return QFontMetrics(font_).height();
 }
 
+void QtCanvas::drawCharacters(QPainter& painter, int x, int y, const QString& text) const {
+    const QFontMetrics metrics(font_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font_);
+    painter.setPen(colour_);
+    // Character by character on whole pixels, so that the drawn text is exactly as wide as measured.
+    const int baseline = y + metrics.ascent();
+    for (const QChar c : text) {
+        painter.drawText(x, baseline, QString(c));
+        x += metrics.horizontalAdvance(c);
+    }
+}
+
 void QtCanvas::textOut(int x, int y, const Text& text) {
     if (image_.isNull()) {
         return;
     }
-    const QFontMetrics metrics(font_);
     QPainter painter(&image_);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font_);
-    painter.setPen(colour_);
     if (!transparent_) {
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(kOpaqueBackground);
     }
-    // Character by character on whole pixels, so that the drawn text is exactly as wide as measured.
-    x -= left_;
-    const int baseline = y - top_ + metrics.ascent();
-    for (const QChar c : toQString(text)) {
-        painter.drawText(x, baseline, QString(c));
-        x += metrics.horizontalAdvance(c);
+    drawCharacters(painter, x - left_, y - top_, toQString(text));
+}
+
+void QtCanvas::ringOut(int x, int y, const Text& text) {
+    if (image_.isNull()) {
+        return;
     }
+    const QString characters = toQString(text);
+    const QFontMetrics metrics(font_);
+    x -= left_;
+    y -= top_;
+    // The ink can leave the cell (an italic's overhang, a face's tall glyphs): the ring goes around
+    // what each character inks.
+    QRect ink(x, y, 0, metrics.height());
+    int at = x;
+    for (const QChar c : characters) {
+        ink |= metrics.boundingRect(c).translated(at, y + metrics.ascent()).adjusted(-1, -1, 1, 1);
+        at += metrics.horizontalAdvance(c);
+    }
+    QPainter painter(&image_);
+    drawRing(painter, ink, metrics.height(), ringColourFor(colour_),
+             [&](QPainter& mask) { drawCharacters(mask, x, y, characters); });
 }
 
 CanvasFactory qtCanvasFactory(int pixelsPerInch) {

@@ -11,6 +11,9 @@
 #include "base/picture.h"
 #include "core/ports/canvas.h"
 
+class QPainter;
+class QString;
+
 namespace rimok {
 
 class QtCanvas : public Canvas {
@@ -29,10 +32,15 @@ class QtCanvas : public Canvas {
     int textWidth(const Text& text) override;
     int textHeight(const Text& text) override;
     void textOut(int x, int y, const Text& text) override;
+    void ringOut(int x, int y, const Text& text) override;
 
     const QFont& font() const { return font_; }
 
   private:
+    // The characters of `text` with the cell's top-left corner at (x, y) of `painter`, in the font and
+    // colour.
+    void drawCharacters(QPainter& painter, int x, int y, const QString& text) const;
+
     QImage image_;
     QFont font_;
     QColor colour_;

@@ -36,6 +36,8 @@ class LayoutRecorder : public Canvas {
     int textWidth(const Text& text) override { return inner_->textWidth(text); }
     int textHeight(const Text& text) override { return inner_->textHeight(text); }
     void textOut(int x, int y, const Text& text) override;
+    // A ring is no text of the layout.
+    void ringOut(int x, int y, const Text& text) override { inner_->ringOut(x, y, text); }
 
   private:
     std::unique_ptr<Canvas> inner_;

@@ -17,8 +17,10 @@
 #include "base/regular_file.h"
 #include "base/trace.h"
 #include "core/maker/layout_recorder.h"
+#include "core/maker/outline.h"
 #include "core/maker/prepared_canvas.h"
 #include "core/maker/strip.h"
+#include "core/state/settings_record.h"
 #include "core/state/world.h"
 
 namespace rimok {
@@ -91,7 +93,8 @@ void drawOnPatch(Picture& patch, PictureSize screen) {
     DrawStrip(*canvas, screen, PixelsPerInchFor(TheWorld().screen));
 }
 
-// The cells grown by the margin on every side, within the picture.
+// The cells grown by the margin on every side, and by the reach of the rings when the numbers have
+// them, within the picture.
 Area patchArea(const std::vector<DrawnText>& cells, int inkMargin, const PlainBmp& picture) {
     if (cells.empty()) {
         return {};
@@ -102,6 +105,13 @@ Area patchArea(const std::vector<DrawnText>& cells, int inkMargin, const PlainBm
         for (const DrawnText& cell : cells) {
             margin = std::max<std::int64_t>({margin, cell.width, cell.height});
         }
+    }
+    if (Settings.Outline) {
+        int ring = 0;
+        for (const DrawnText& cell : cells) {
+            ring = std::max(ring, RingReach(cell.height));
+        }
+        margin += ring;
     }
     Area area{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     for (const DrawnText& cell : cells) {

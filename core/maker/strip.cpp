@@ -7,6 +7,7 @@
 #include "base/convert.h"
 #include "core/dates/months.h"
 #include "core/maker/day_colours.h"
+#include "core/maker/outline.h"
 #include "core/settings/settings.h"
 
 namespace rimok {
@@ -92,7 +93,9 @@ void DrawHorizontal(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
     }
 }
 
-void DrawStrip(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
+namespace {
+
+void drawStripOnce(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
     const int low = Settings.PrntPos & 0xFF;
     if (low == ppLeft || low == ppRight) {
         DrawVertical(canvas, screen, pixelsPerInch);
@@ -100,6 +103,18 @@ void DrawStrip(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
     if (low == ppTop || low == ppBottom) {
         DrawHorizontal(canvas, screen, pixelsPerInch);
     }
+}
+
+}  // namespace
+
+void DrawStrip(Canvas& canvas, PictureSize screen, int pixelsPerInch) {
+    // Every ring first, then every number over them: numbers closer than a ring's width keep their
+    // strokes whole.
+    if (Settings.Outline) {
+        RingPass rings(canvas);
+        drawStripOnce(rings, screen, pixelsPerInch);
+    }
+    drawStripOnce(canvas, screen, pixelsPerInch);
 }
 
 }  // namespace rimok

@@ -22,7 +22,7 @@ void DrawVertical(Canvas& canvas, PictureSize screen, int pixelsPerInch = 96);
 void DrawHorizontal(Canvas& canvas, PictureSize screen, int pixelsPerInch = 96);
 
 // The one of the two that the low 8 bits of PrntPos pick (0 or 1: the column, 2 or 3: the row); other
-// values draw no strip.
+// values draw no strip. With Settings.Outline every number's ring is drawn first, then the numbers.
 void DrawStrip(Canvas& canvas, PictureSize screen, int pixelsPerInch = 96);
 
 }  // namespace rimok

@@ -32,6 +32,10 @@ class Canvas {
     virtual int textHeight(const Text& text) = 0;
     // Draws with the top-left corner of the text's cell at (x, y); what falls outside is clipped.
     virtual void textOut(int x, int y, const Text& text) = 0;
+    // Draws the ring that textOut(x, y, text) would get around its strokes: black or white, whichever
+    // contrasts more with the font colour, RingWidth wide (core/maker/outline.h), antialiased. The text
+    // itself is drawn by textOut, over it.
+    virtual void ringOut(int x, int y, const Text& text) = 0;
 };
 
 // Makes a canvas over a picture, which may be a part of the whole picture: drawing positions are the

@@ -44,6 +44,7 @@ class CornerMarkingCanvas : public Canvas {
             picture_.at(x, y) ^= 0x00FFFFFF;
         }
     }
+    void ringOut(int, int, const Text& text) override { calls_.push_back("ring " + text.bytes()); }
 
   private:
     std::vector<std::string>& calls_;

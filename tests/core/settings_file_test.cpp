@@ -249,17 +249,17 @@ TEST_F(SettingsFile, OutlineIsWrittenLastOnceChosenAndReadAsABoolean) {
     EXPECT_FALSE(Settings.Outline);
     Settings.Outline = true;
     ASSERT_EQ(save(), "saved");
-    EXPECT_TRUE(endsWith(fileBytes(iniFile()), "\r\nHOLDY12=\r\nOUTLINE=1\r\n"));
+    EXPECT_TRUE(endsWith(fileBytes(iniPathOnDisk()), "\r\nHOLDY12=\r\nOUTLINE=1\r\n"));
     start();
     EXPECT_TRUE(Settings.Outline);
-    std::remove(iniFile().c_str());
+    std::remove(iniPathOnDisk().c_str());
     startWithoutFile();
     Settings.NatHoldy = Settings.Outline = true;
     ASSERT_EQ(save(), "saved");
-    EXPECT_TRUE(endsWith(fileBytes(iniFile()), "\r\nHOLDY12=\r\nNATHOLDY=1\r\nOUTLINE=1\r\n"));
+    EXPECT_TRUE(endsWith(fileBytes(iniPathOnDisk()), "\r\nHOLDY12=\r\nNATHOLDY=1\r\nOUTLINE=1\r\n"));
 
     for (const auto& [value, on] : {std::pair{"1", true}, {"2", true}, {"0", false}, {"yes", false}, {"", false}}) {
-        writeFileBytes(iniFile(), "[RIMOK]\r\nOUTLINE="s + value + "\r\n");
+        writeFileBytes(iniPathOnDisk(), "[RIMOK]\r\nOUTLINE="s + value + "\r\n");
         start();
         EXPECT_EQ(Settings.Outline, on) << '"' << value << '"';
     }

@@ -228,5 +228,38 @@ TEST(Strip, DayFirstFormGivesSwappedFigures) {
     EXPECT_EQ(drawn[14].colour, Settings.HolDayC);  // no day is today
 }
 
+// With the outline every number gets its ring, at its place and in its colour, and every ring comes
+// before the first number, so that no ring lies over a number; without it there are no rings.
+TEST(StripOutline, RingsOfEveryNumberComeFirst) {
+    for (const std::int16_t edge : {ppRight, ppBottom}) {
+        ProgramStartedOn started(k15Jan1996);
+        Settings.PrntPos = edge;
+        Settings.DayClar = 0;
+        started.drawStrip();
+        EXPECT_TRUE(started.canvas.rings.empty());
+        const auto plain = started.canvas.drawn;
+
+        ProgramStartedOn outlined(k15Jan1996);
+        Settings.PrntPos = edge;
+        Settings.DayClar = 0;
+        Settings.Outline = true;
+        outlined.drawStrip();
+        const auto& rings = outlined.canvas.rings;
+        ASSERT_EQ(rings.size(), 31u);
+        ASSERT_EQ(outlined.canvas.drawn.size(), 31u);
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+            EXPECT_EQ(outlined.canvas.numbersBeforeRing[i], 0u) << "ring " << i + 1;
+            EXPECT_EQ(rings[i].text, plain[i].text);
+            EXPECT_EQ(rings[i].x, plain[i].x);
+            EXPECT_EQ(rings[i].y, plain[i].y);
+            EXPECT_EQ(rings[i].colour, plain[i].colour) << "ring " << i + 1;
+            // The numbers themselves as without the outline.
+            EXPECT_EQ(outlined.canvas.drawn[i].x, plain[i].x);
+            EXPECT_EQ(outlined.canvas.drawn[i].y, plain[i].y);
+            EXPECT_EQ(outlined.canvas.drawn[i].colour, plain[i].colour);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rimok

@@ -41,6 +41,13 @@ class FixedMetricsRecorder : public Canvas {
     }
     int textHeight(const Text&) override { return height; }
     void textOut(int x, int y, const Text& text) override { drawn.push_back({x, y, text.bytes(), colour}); }
+    // The rings, and how many numbers were drawn before each.
+    void ringOut(int x, int y, const Text& text) override {
+        rings.push_back({x, y, text.bytes(), colour});
+        numbersBeforeRing.push_back(drawn.size());
+    }
+    std::vector<Drawn> rings;
+    std::vector<std::size_t> numbersBeforeRing;
 };
 
 // The program as started on that day with that short date form: TodayText made by InitDefaults, and

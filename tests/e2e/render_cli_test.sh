@@ -372,10 +372,23 @@ sed -i 's/^NATHOLDY=1/NATHOLDY=yes/' "$work/national.ini"
 run -- --ini "$work/national.ini" --out "$work/national.bmp" --date 2026-09-20 --print-layout
 check "NATHOLDY=yes reads as off: the built-in 15 and 23" [ "$(holiday_days)" = "15 23 30 " ]
 
-# The outline: printed from the file, which is only read.
-write_ini "$work/outline.ini" PRNTPOS=1 "ORGPATH=$work/pics/dark.bmp" OUTLINE=1
+# The outline: printed and drawn from the file, which is only read; OUTLINE=0 draws as no key does.
+outline_keys=(PRNTPOS=1 Y_SPACE=50 X_SPACE=20 DAYCLAR=10 FNTSIZE=14 "FNTNAME=ＭＳ ゴシック"
+    "ORGPATH=$work/pics/dark.bmp" NORDAYC=clWhite SATDAYC=clAqua SUNDAYC=clRed HOLDAYC=clFuchsia
+    TDYDAYC=clYellow NOTODAY=0 FNTSTYL=1)
+write_ini "$work/outline.ini" "${outline_keys[@]}" OUTLINE=1
+outline_sum=$(md5sum <"$work/outline.ini")
 run -- --ini "$work/outline.ini" --date 2026-09-20 --print-settings
 check "OUTLINE=1 is printed" grep -qx 'OUTLINE=1' "$work/stdout"
+for value in 1 0 none; do
+    if [ "$value" = none ]; then write_ini "$work/outline-$value.ini" "${outline_keys[@]}"
+    else write_ini "$work/outline-$value.ini" "${outline_keys[@]}" "OUTLINE=$value"; fi
+    run -- --ini "$work/outline-$value.ini" --out "$work/outline-$value.bmp" --date 2026-09-20
+    check "OUTLINE=$value: success" [ "$rc" = 0 -a -z "$err" ]
+done
+check "OUTLINE=0 draws as a file without the key" cmp -s "$work/outline-0.bmp" "$work/outline-none.bmp"
+check "OUTLINE=1 draws the rings" [ "$(pixels_differing "$work/outline-1.bmp" "$work/outline-0.bmp")" -gt 500 ]
+check "OUTLINE=1: the file is left as it was" [ "$(md5sum <"$work/outline.ini")" = "$outline_sum" ]
 
 # --- with a display ----------------------------------------------------------------------------------
 

@@ -15,8 +15,8 @@ left=1920 width=2560 height=1440
 rimok=""  # set by start_program
 start_program rimok "$RIMOK_BUILD_DIR/rimok"
 main_x=$((left + (width - 385) / 2))
-main_y=$(((height - 279) / 2))
-expect_geometry RIMOK "$main_x $main_y 385 279"
+main_y=$(((height - 303) / 2))
+expect_geometry RIMOK "$main_x $main_y 385 303"
 
 click $((main_x + 16 + 48 + 25)) $((main_y + 8 + 36 + 17))
 read -r mx my mw mh < <(window_geometry rimok)

@@ -24,6 +24,7 @@ class FakeCanvas : public Canvas {
     int textWidth(const Text& text) override { return 8 * static_cast<int>(text.size()); }
     int textHeight(const Text&) override { return 19; }
     void textOut(int, int, const Text&) override { ++drawn; }
+    void ringOut(int, int, const Text&) override {}
     int drawn = 0;
 };
 

@@ -37,6 +37,7 @@ struct Case {
     std::uint8_t style;
     LocalDate today;
     const char* font = "";  // empty: the default face
+    bool outline = false;
 };
 
 constexpr LocalDate kJanuary{1996, 1, 15};
@@ -71,6 +72,12 @@ const Case kCases[] = {
     {"LaptopScreen", 1366, 768, ppRight, 20, 50, 10, 14, 0, kJanuary},
     {"NoStrip", 640, 480, 4, 20, 50, 10, 14, 0, kJanuary},
     {"NeitherEdge", 640, 480, 256, 20, 50, 10, 14, 0, kJanuary},
+    // The rings go past the cells: the patch takes them in, at the picture's edges too.
+    {"OutlinedColumn", 640, 480, ppRight, 20, 50, 10, 14, 0, kJanuary, "", true},
+    {"OutlinedRowOnTheEdge", 640, 480, ppBottom, 0, 0, 0, 14, fsBold, kLeapFebruary, "", true},
+    {"OutlinedColumnAtTheEdge", 640, 480, ppLeft, 0, 0, -4, 14, 0, kApril, "", true},
+    {"OutlinedLargeItalic", 800, 600, ppLeft, 60, 10, -20, 48, fsItalic, kJanuary, "", true},
+    {"OutlinedSmallFont", 640, 480, ppRight, 5, 5, 0, 6, 0, kFebruary, "", true},
 };
 
 class QuickWallpaper : public ::testing::Test {
@@ -114,6 +121,7 @@ class QuickWallpaper : public ::testing::Test {
         if (*c.font) {
             Settings.FntName = Text(c.font);
         }
+        Settings.Outline = c.outline;
     }
 
     static std::string bytesOf(const std::string& file) {
@@ -178,6 +186,20 @@ TEST_F(QuickWallpaper, InkReachingThePatchEdgeFallsBackAndLeavesNothing) {
     EXPECT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), sizes_));
     MakeDecodedPicture(path("decoded.bmp"), sizes_);
     EXPECT_TRUE(bytesOf(path("quick.bmp")) == bytesOf(path("decoded.bmp")));
+}
+
+// The rings reach past the numbers' ink: the patch grows by them, and a margin that holds the plain
+// numbers holds the outlined ones too.
+TEST_F(QuickWallpaper, ThePatchGrowsByTheRings) {
+    for (const bool outline : {false, true}) {
+        SCOPED_TRACE(outline ? "outlined" : "plain");
+        Case c = kCases[0];
+        c.outline = outline;
+        startWith(c, writeBase(c.width, c.height, 13));
+        ASSERT_TRUE(MakeQuickPicture(diskPath(Settings.OrgPath), path("quick.bmp"), sizes_, 2));
+        MakeDecodedPicture(path("decoded.bmp"), sizes_);
+        EXPECT_TRUE(bytesOf(path("quick.bmp")) == bytesOf(path("decoded.bmp")));
+    }
 }
 
 TEST_F(QuickWallpaper, OtherPicturesTakeTheDecodingWay) {

@@ -83,7 +83,7 @@ class MainFormTest : public WindowsTest {
 TEST_F(MainFormTest, OpensWithTheDefaults) {
     TMainForm& f = *MainForm;
     EXPECT_EQ(f.windowTitle(), "RIMOK");
-    // The designed 279 pixels and one row for the outline's box.
+    // 279 pixels of controls and one row below them for the outline's box.
     EXPECT_EQ(f.size(), QSize(385, 303));
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
