@@ -44,3 +44,36 @@ rimok_build() {
     cmake -S "$RIMOK_ROOT" -B "$RIMOK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$RIMOK_BUILD" --parallel
 }
+
+# The source tree as it would be committed (the tracked files and the new ones git does not ignore),
+# copied into the folder $1, which is made.
+rimok_source_copy() (
+    local dest=$1 file
+    # The same modes whatever the caller's umask: the folders and files go into the source package.
+    umask 022
+    mkdir -p "$dest"
+    git -C "$RIMOK_ROOT" rev-parse --git-dir >/dev/null 2>&1 || { echo "rimok: $RIMOK_ROOT is no git checkout" >&2; return 1; }
+    while IFS= read -r -d '' file; do
+        # A tracked file deleted in the working tree is not part of it.
+        [ -e "$RIMOK_ROOT/$file" ] || [ -L "$RIMOK_ROOT/$file" ] || continue
+        mkdir -p "$dest/$(dirname "$file")"
+        cp -P "$RIMOK_ROOT/$file" "$dest/$file"
+    done < <(git -C "$RIMOK_ROOT" ls-files -z --cached --others --exclude-standard)
+)
+
+# Builds the source package and the binary packages from debian/ as Debian builds them, with
+# dpkg-buildpackage in $1/rimok-VERSION (made afresh); the results land in $1, the log in $1/build.log.
+# DEB_BUILD_OPTIONS as the caller sets it; nocheck also selects the build profile of that name, which
+# leaves out what only the tests need.
+rimok_build_package() {
+    local folder=$1 version profiles=()
+    version=$(dpkg-parsechangelog -l "$RIMOK_ROOT/debian/changelog" -S Version)
+    case " ${DEB_BUILD_OPTIONS:-} " in *" nocheck "*) profiles=(-Pnocheck) ;; esac
+    rm -rf "$folder"
+    rimok_source_copy "$folder/rimok-$version"
+    if ! (cd "$folder/rimok-$version" && dpkg-buildpackage -us -uc "${profiles[@]}") >"$folder/build.log" 2>&1; then
+        tail -n 40 "$folder/build.log" >&2
+        echo "rimok: dpkg-buildpackage failed in $folder/rimok-$version; its log is $folder/build.log" >&2
+        return 1
+    fi
+}

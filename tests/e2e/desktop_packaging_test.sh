@@ -3,8 +3,7 @@
 # The desktop integration as installed: valid entries, an AppStream entry that names the menu entry,
 # icons of the sizes their folders claim, manual pages that format cleanly and name the folders of the
 # prefix installed to, units that name the installed program, the window's class matching the menu
-# entry, and a Debian package whose dependencies dpkg-shlibdeps found, with its
-# copyright and changelog.
+# entry. (The Debian package is built and checked by scripts/test-package.)
 . "$(dirname "$0")/desktop_lib.sh"
 need convert identify
 : "${RIMOK_SOURCE_DIR:?set by CTest}"
@@ -120,27 +119,4 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
     xprop -id "$window" WM_CLASS | grep "\"$class\"" >/dev/null || fail "WM_CLASS $(xprop -id "$window" WM_CLASS) lacks $class"
 fi
 
-if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
-    (cd "$SCRATCH" && cpack -G DEB --config "$RIMOK_BUILD_DIR/CPackConfig.cmake" >"$SCRATCH/cpack.log" 2>&1) ||
-        fail "cpack: $(tail -5 "$SCRATCH/cpack.log")"
-    deb=$(ls "$SCRATCH"/rimok_*_*.deb)
-    depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libqt6widgets6 libglib2.0-0 libx11-6 libc6 fonts-ipafont-gothic; do
-        case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
-    done
-    recommends=$(dpkg-deb -f "$deb" Recommends)
-    case ", $recommends," in *", qt6-wayland,"*) ;; *) fail "Recommends lacks qt6-wayland: $recommends" ;; esac
-    contents=$(dpkg-deb -c "$deb")
-    grep -q '\./usr/lib/systemd/user/rimok.timer$' <<<"$contents" || fail "the package lacks the timer"
-    for doc in copyright changelog.Debian.gz; do
-        grep -q "\./usr/share/doc/rimok/$doc\$" <<<"$contents" || fail "the package lacks $doc"
-    done
-    # The programs carry no compiler notes.
-    mkdir -p "$SCRATCH/deb" && dpkg-deb -x "$deb" "$SCRATCH/deb"
-    for program in rimok rimok-render; do
-        sections=$(readelf -S -W "$SCRATCH/deb/usr/bin/$program")
-        ! grep -q -E ' \.comment | \.note ' <<<"$sections" || fail "$program keeps .comment or .note"
-        ! grep -q ' \.debug_' <<<"$sections" || fail "$program is not stripped"
-    done
-fi
 echo PASS
