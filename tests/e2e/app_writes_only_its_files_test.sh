@@ -31,13 +31,19 @@ wait_for_exit "$unattended" 20 || fail "the unattended run did not end"
 [ "$(files)" = "$expected" ] || fail "the unattended run left other files: $(comm -13 <(echo "$expected") <(files))"
 echo "ok: the unattended run wrote only the settings and the picture"
 
-# A window of the program's other than the main window, waited for; prints its id.
-dialog_of() {
-    local pid=$1 main=$2 deadline=$((SECONDS + 10)) id
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v -x "$main" | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
+# Clicks at X,Y in the main window until the program shows a window other than the main window;
+# prints its id. A click that comes while the dialog before is still ending is lost, so it is
+# repeated; once a dialog is open the main window takes no clicks.
+open_dialog() {
+    local x=$1 y=$2 pid=$3 main=$4 tries id deadline
+    for tries in 1 2 3 4 5; do
+        click "$x" "$y"
+        deadline=$((SECONDS + 3))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v -x "$main" | head -n 1 || true)
+            [ -n "$id" ] && { echo "$id"; return 0; }
+            sleep 0.05
+        done
     done
     return 1
 }
@@ -46,14 +52,14 @@ start_program window "$RIMOK_BUILD_DIR/rimok"
 read -r main_x main_y _ _ < <(window_geometry RIMOK)
 main=$(window_titled RIMOK)
 # The base picture button: the open dialog, left with Escape.
-click $((main_x + 16 + 36)) $((main_y + 222 + 10))
-dialog=$(dialog_of "$window" "$main") || fail "the open dialog did not open"
+dialog=$(open_dialog $((main_x + 16 + 36)) $((main_y + 222 + 10)) "$window" "$main") ||
+    fail "the open dialog did not open"
 xdotool windowactivate --sync "$dialog" key Escape
 wait_for_output "" 5 sh -c "xdotool search --onlyvisible --pid $window | grep -v -x $main" >/dev/null ||
     fail "the open dialog did not close"
 # The ordinary day's colour button: the colour dialog; a custom colour added (Alt+A), then Escape.
-click $((main_x + 176 + 28 + 30)) $((main_y + 4 + 44 + 10))
-dialog=$(dialog_of "$window" "$main") || fail "the colour dialog did not open"
+dialog=$(open_dialog $((main_x + 176 + 28 + 30)) $((main_y + 4 + 44 + 10)) "$window" "$main") ||
+    fail "the colour dialog did not open"
 xdotool windowactivate --sync "$dialog" key alt+a key Escape
 wait_for_output "" 5 sh -c "xdotool search --onlyvisible --pid $window | grep -v -x $main" >/dev/null ||
     fail "the colour dialog did not close"
