@@ -208,14 +208,15 @@ void QtCanvas::ringOut(int x, int y, const Text& text) {
     const QFontMetrics metrics(font_);
     x -= left_;
     y -= top_;
-    // The ink can leave the cell (an italic's overhang, a face's tall glyphs): the ring goes around
-    // what each character inks.
-    QRect ink(x, y, 0, metrics.height());
+    // The ink fills the cell (an underline or a strike-out runs its whole width) and can leave it (an
+    // italic's overhang, a face's tall glyphs): the ring goes around both.
+    QRect ink;
     int at = x;
     for (const QChar c : characters) {
         ink |= metrics.boundingRect(c).translated(at, y + metrics.ascent()).adjusted(-1, -1, 1, 1);
         at += metrics.horizontalAdvance(c);
     }
+    ink |= QRect(x, y, at - x, metrics.height());
     QPainter painter(&image_);
     drawRing(painter, ink, metrics.height(), ringColourFor(colour_),
              [&](QPainter& mask) { drawCharacters(mask, x, y, characters); });

@@ -121,6 +121,7 @@ struct OutlineCase {
     const char* name;
     PrintPosition position;
     std::int16_t fontSize;
+    std::uint8_t style = fsBold;
     friend void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -129,6 +130,7 @@ class OutlineOnPictures : public Outline, public ::testing::WithParamInterface<O
     void setUp(bool outline) {
         Settings.PrntPos = GetParam().position;
         Settings.FntSize = GetParam().fontSize;
+        Settings.FntStyl = GetParam().style;
         Settings.Outline = outline;
     }
 
@@ -248,7 +250,10 @@ TEST_P(OutlineOnPictures, RingContrastsWithEveryNumberAndNothingElseChanges) {
 INSTANTIATE_TEST_SUITE_P(DefaultColours, OutlineOnPictures,
                          ::testing::Values(OutlineCase{"RightColumn", ppRight, 14},
                                            OutlineCase{"BottomRow", ppBottom, 14},
-                                           OutlineCase{"LargeRightColumn", ppRight, 22}),
+                                           OutlineCase{"LargeRightColumn", ppRight, 22},
+                                           // The lines run the cells' whole width, past the glyphs.
+                                           OutlineCase{"UnderlinedStruckOutRow", ppBottom, 14,
+                                                       fsUnderline | fsStrikeOut}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The ring grows with the font: below the row it reaches about a twelfth of the cell further down.
