@@ -113,8 +113,8 @@ std::optional<std::string> swayPathWord(std::string_view path) {
     return word + "\"'";
 }
 
-std::string swayBackgroundCommand(std::string_view word) {
-    return "output * bg " + std::string(word) + " fill";
+std::string swayBackgroundCommand(std::string_view word, std::string_view output) {
+    return "output " + std::string(output) + " bg " + std::string(word) + " fill";
 }
 
 }  // namespace rimok

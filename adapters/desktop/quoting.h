@@ -27,6 +27,7 @@ std::string plasmaWallpaperScript(std::string_view path);
 std::optional<std::string> swayPathWord(std::string_view path);
 
 // The one swaymsg argument for a path swayPathWord accepts.
-std::string swayBackgroundCommand(std::string_view word);
+// `output` is sway's name of an output, or "*" for all of them; a caller passes only plain names.
+std::string swayBackgroundCommand(std::string_view word, std::string_view output = "*");
 
 }  // namespace rimok

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "adapters/desktop/installers.h"
 #include "adapters/desktop/picture_files.h"
@@ -56,36 +57,54 @@ void recordPid(const std::string& file, pid_t pid) {
     out.commit();
 }
 
+// A swaybg of the given outputs' arguments ("-o", name, "-i", picture, "-m", mode for each), in place
+// of the one before.
+InstallResult runSwaybg(const std::vector<std::string>& outputs) {
+    const std::string file = pidFile();
+    if (file.empty()) {
+        return {InstallStatus::NoDesktop, "XDG_RUNTIME_DIR is not set"};
+    }
+    const pid_t previous = previousSwaybg(file);
+    std::vector<std::string> command = {"swaybg"};
+    command.insert(command.end(), outputs.begin(), outputs.end());
+    const pid_t started = spawnDetached(command);
+    if (started < 0) {
+        const int error = errno;
+        return {error == ENOENT ? InstallStatus::Unsupported : InstallStatus::Failed,
+                std::string("swaybg cannot be started: ") + std::strerror(error)};
+    }
+    for (int waited = 0; waited < kSettleMs; waited += 50) {
+        int status = 0;
+        if (::waitpid(started, &status, WNOHANG) == started) {
+            return {InstallStatus::Failed, "swaybg ended at once (exit status " +
+                                               std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                                               ")"};
+        }
+        ::usleep(50 * 1000);
+    }
+    recordPid(file, started);
+    if (previous > 0) {
+        ::kill(previous, SIGTERM);
+        // Ours to reap when this same process started it.
+        ::waitpid(previous, nullptr, WNOHANG);
+    }
+    return {InstallStatus::Applied, {}};
+}
+
 class SwaybgInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
-        const std::string file = pidFile();
-        if (file.empty()) {
-            return {InstallStatus::NoDesktop, "XDG_RUNTIME_DIR is not set"};
+        return runSwaybg({"-o", "*", "-i", absolutePath(path), "-m", "fill"});
+    }
+
+    // One swaybg, each output its own picture.
+    InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        std::vector<std::string> outputs;
+        for (const MonitorPicture& picture : pictures) {
+            outputs.insert(outputs.end(),
+                           {"-o", picture.monitor.name, "-i", absolutePath(picture.path), "-m", "fill"});
         }
-        const pid_t previous = previousSwaybg(file);
-        const pid_t started = spawnDetached({"swaybg", "-o", "*", "-i", absolutePath(path), "-m", "fill"});
-        if (started < 0) {
-            const int error = errno;
-            return {error == ENOENT ? InstallStatus::Unsupported : InstallStatus::Failed,
-                    std::string("swaybg cannot be started: ") + std::strerror(error)};
-        }
-        for (int waited = 0; waited < kSettleMs; waited += 50) {
-            int status = 0;
-            if (::waitpid(started, &status, WNOHANG) == started) {
-                return {InstallStatus::Failed,
-                        "swaybg ended at once (exit status " +
-                            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")"};
-            }
-            ::usleep(50 * 1000);
-        }
-        recordPid(file, started);
-        if (previous > 0) {
-            ::kill(previous, SIGTERM);
-            // Ours to reap when this same process started it.
-            ::waitpid(previous, nullptr, WNOHANG);
-        }
-        return {InstallStatus::Applied, {}};
+        return runSwaybg(outputs);
     }
 
     bool keepsWallpaperAcrossLogins() const override { return false; }

@@ -48,7 +48,8 @@ Monitors monitorsOf(const SessionDisplays& displays) {
 }
 
 Monitors monitorsOfThisSession() {
-    return monitorsOf({environment("WAYLAND_DISPLAY"), environment("DISPLAY"), environment("QT_SCALE_FACTOR")});
+    return monitorsOf(
+        {environment("WAYLAND_DISPLAY"), environment("DISPLAY"), environment("QT_SCALE_FACTOR")});
 }
 
 }  // namespace rimok

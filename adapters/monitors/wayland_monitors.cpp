@@ -62,8 +62,8 @@ struct Registry {
 };
 
 // wl_output's events. The mode flagged current is the one shown; the others are what it could show.
-void onGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
-                const char*, const char*, std::int32_t transform) {
+void onGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t,
+                std::int32_t, const char*, const char*, std::int32_t transform) {
     auto* out = static_cast<Output*>(data);
     if (!out->logicalPlace) {
         out->x = x;
@@ -71,7 +71,8 @@ void onGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int
     }
     out->transform = transform;
 }
-void onMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+void onMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
+            std::int32_t) {
     if (flags & WL_OUTPUT_MODE_CURRENT) {
         auto* out = static_cast<Output*>(data);
         out->modeWidth = width;
@@ -79,8 +80,12 @@ void onMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std
     }
 }
 void onDone(void*, wl_output*) {}
-void onScale(void* data, wl_output*, std::int32_t factor) { static_cast<Output*>(data)->integerScale = factor; }
-void onName(void* data, wl_output*, const char* name) { static_cast<Output*>(data)->name = name; }
+void onScale(void* data, wl_output*, std::int32_t factor) {
+    static_cast<Output*>(data)->integerScale = factor;
+}
+void onName(void* data, wl_output*, const char* name) {
+    static_cast<Output*>(data)->name = name;
+}
 void onDescription(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener = {onGeometry, onMode, onDone, onScale, onName, onDescription};
 
@@ -104,7 +109,8 @@ void onXdgDescription(void*, zxdg_output_v1*, const char*) {}
 const zxdg_output_v1_listener kXdgOutputListener = {onLogicalPosition, onLogicalSize, onXdgDone, onXdgName,
                                                     onXdgDescription};
 
-void onGlobal(void* data, wl_registry* registry, std::uint32_t id, const char* interface, std::uint32_t version) {
+void onGlobal(void* data, wl_registry* registry, std::uint32_t id, const char* interface,
+              std::uint32_t version) {
     auto* found = static_cast<Registry*>(data);
     if (std::strcmp(interface, wl_output_interface.name) == 0) {
         // Version 4 adds the connector's name; what a compositor lacks, it does not send.
@@ -113,14 +119,16 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t id, const char* i
         out.output = static_cast<wl_output*>(wl_registry_bind(registry, id, &wl_output_interface, bound));
         wl_output_add_listener(out.output, &kOutputListener, &out);
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
-        found->xdgManager = static_cast<zxdg_output_manager_v1*>(
-            wl_registry_bind(registry, id, &zxdg_output_manager_v1_interface, std::min<std::uint32_t>(version, 3)));
+        found->xdgManager = static_cast<zxdg_output_manager_v1*>(wl_registry_bind(
+            registry, id, &zxdg_output_manager_v1_interface, std::min<std::uint32_t>(version, 3)));
     }
 }
 void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener kRegistryListener = {onGlobal, onGlobalRemove};
 
-void onSynced(void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }
+void onSynced(void* data, wl_callback*, std::uint32_t) {
+    *static_cast<bool*>(data) = true;
+}
 const wl_callback_listener kSyncListener = {onSynced};
 
 // wl_display_roundtrip, but giving up at `deadline`: every event the compositor sent before it
@@ -128,7 +136,7 @@ const wl_callback_listener kSyncListener = {onSynced};
 bool roundtripBefore(wl_display* display, std::chrono::steady_clock::time_point deadline) {
     bool synced = false;
     const std::unique_ptr<wl_callback, void (*)(wl_callback*)> callback(wl_display_sync(display),
-                                                                       wl_callback_destroy);
+                                                                        wl_callback_destroy);
     wl_callback_add_listener(callback.get(), &kSyncListener, &synced);
     while (!synced) {
         while (wl_display_prepare_read(display) != 0) {
@@ -141,8 +149,8 @@ bool roundtripBefore(wl_display* display, std::chrono::steady_clock::time_point 
             break;
         }
         wl_display_flush(display);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                               std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd socket{wl_display_get_fd(display), POLLIN, 0};
         if (left.count() <= 0 || ::poll(&socket, 1, static_cast<int>(left.count())) <= 0) {
             wl_display_cancel_read(display);
@@ -181,7 +189,8 @@ Monitor monitorOf(const Output& out) {
 
 std::optional<Monitors> waylandMonitors(std::string_view display) {
     const std::string name(display);
-    std::unique_ptr<wl_display, DisplayCloser> connection(wl_display_connect(name.empty() ? nullptr : name.c_str()));
+    std::unique_ptr<wl_display, DisplayCloser> connection(
+        wl_display_connect(name.empty() ? nullptr : name.c_str()));
     if (!connection) {
         return std::nullopt;
     }

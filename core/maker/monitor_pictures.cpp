@@ -64,8 +64,9 @@ std::vector<MonitorPicture> MakeMonitorPictures(const std::string& stripPath) {
     }
     const std::vector<Picture> fitted = BasePictureFittedTo(sizes);
     if (!makeFolders(pictureFolder())) {
-        failBecause(formatMessage(msg::kCannotCreate, MonitorPicturePath(pictures[pictures.front().strip].monitor)),
-                    pictureFolder() + ": " + std::strerror(errno));
+        failBecause(
+            formatMessage(msg::kCannotCreate, MonitorPicturePath(pictures[pictures.front().strip].monitor)),
+            pictureFolder() + ": " + std::strerror(errno));
     }
     auto next = fitted.begin();
     for (const MonitorPicture& picture : pictures) {
@@ -91,9 +92,9 @@ std::vector<std::string> MonitorPictureArguments(const std::vector<MonitorPictur
     std::vector<std::string> arguments;
     for (const MonitorPicture& picture : pictures) {
         const Monitor& m = picture.monitor;
-        arguments.insert(arguments.end(),
-                         {"--monitor", picture.strip ? "1" : "0", m.name, std::to_string(m.x), std::to_string(m.y),
-                          std::to_string(m.width), std::to_string(m.height), picture.path});
+        arguments.insert(arguments.end(), {"--monitor", picture.strip ? "1" : "0", m.name,
+                                           std::to_string(m.x), std::to_string(m.y), std::to_string(m.width),
+                                           std::to_string(m.height), picture.path});
     }
     return arguments;
 }

@@ -29,7 +29,9 @@ struct Monitor {
 using Monitors = std::vector<Monitor>;
 
 // Pixels per inch for font sizes on a monitor: the 96 of a usual display, times its scale.
-inline int PixelsPerInchOf(const Monitor& monitor) { return static_cast<int>(std::lround(96 * monitor.scale)); }
+inline int PixelsPerInchOf(const Monitor& monitor) {
+    return static_cast<int>(std::lround(96 * monitor.scale));
+}
 
 // The monitor the day strip goes on: the one named `wanted` when it is there, else the primary, else
 // the one whose corner is at 0,0 (Wayland), else the first. Null only for an empty list.

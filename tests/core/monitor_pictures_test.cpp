@@ -19,12 +19,9 @@ TEST(MonitorPicturePath, KeepsEveryNameInsideTheFolder) {
         const char* name;
         const char* file;
     } cases[] = {
-        {"DP-1", "monitor-DP-1.bmp"},
-        {"HDMI-A-1", "monitor-HDMI-A-1.bmp"},
-        {"", "monitor-screen.bmp"},
-        {"../../.bashrc", "monitor-_______bashrc.bmp"},
-        {"a/b c", "monitor-a_b_c.bmp"},
-        {"表示", "monitor-______.bmp"},
+        {"DP-1", "monitor-DP-1.bmp"},   {"HDMI-A-1", "monitor-HDMI-A-1.bmp"},
+        {"", "monitor-screen.bmp"},     {"../../.bashrc", "monitor-_______bashrc.bmp"},
+        {"a/b c", "monitor-a_b_c.bmp"}, {"表示", "monitor-______.bmp"},
     };
     for (const auto& c : cases) {
         Monitor monitor;
@@ -78,7 +75,8 @@ TEST(InstallWallpapers, ByDefaultTheStripsPicture) {
             return {InstallStatus::Applied, {}};
         }
     } installer;
-    EXPECT_TRUE(installer.installWallpapers({{{}, "/d/monitor-A.bmp", false}, {{}, "/p/RIMOK00.BMP", true}}).applied());
+    EXPECT_TRUE(installer.installWallpapers({{{}, "/d/monitor-A.bmp", false}, {{}, "/p/RIMOK00.BMP", true}})
+                    .applied());
     EXPECT_EQ(installer.installed, "/p/RIMOK00.BMP");
     EXPECT_FALSE(installer.installWallpapers({{{}, "/d/monitor-A.bmp", false}}).applied());
 }
