@@ -42,7 +42,8 @@ struct X11Display {
     QByteArray number;
 };
 
-// "[protocol/][host]:number[.screen]", read as libxcb reads it.
+// "[protocol/][host]:number[.screen]", read as libxcb reads it: each of its 17 branches is one of
+// that reader's cases, kept in its order so that the two can be compared.
 std::optional<X11Display> parseX11(QByteArray text) {
     QByteArray protocol;
     const qsizetype slash = text.lastIndexOf('/');

@@ -584,6 +584,8 @@ void applyAlpha(Picture& picture) {
 // stream is a list of two-byte codes: a count and a value repeated count times, or a zero count and
 // an escape: 0 end of row, 1 end of bitmap, 2 a move right and up, 3..255 that many literal pixels,
 // padded to an even number of bytes. It is read as far as it goes, at most to the end of the file.
+// One function of some 50 lines: every code moves the same place, row and stream position, and the
+// loop reads as the format is written.
 void decodeRle(ByteSource& source, const BmpLayout& l, const Palette& palette, Picture& picture) {
     const bool four = l.compression == BmpCompression::Rle4;
     std::uint64_t p = l.dataAt;

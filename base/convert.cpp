@@ -8,6 +8,25 @@
 
 namespace rimok {
 
+namespace {
+
+// The value of a decimal digit, or with `hex` of a hexadecimal one in either case; -1 for any other
+// character.
+int digitValue(char c, bool hex) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (hex && c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (hex && c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::optional<std::int32_t> tryStrToInt(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
@@ -29,15 +48,8 @@ std::optional<std::int32_t> tryStrToInt(std::string_view text) {
     const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     std::uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (hex && c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (hex && c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else {
+        const int digit = digitValue(text[i], hex);
+        if (digit < 0) {
             return std::nullopt;
         }
         value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,26 @@ CanvasFactory canvasesFor(const RenderOptions& options, LayoutLog& log, const Ca
     };
 }
 
+// MakePicture, then the layout for --print-layout: the days drawn before a failure are printed too.
+SavedPicture makeTellingLayout(const std::optional<std::string>& out, const LayoutLog& log,
+                               const CanvasFactory& drawing) {
+    MakeSizes sizes;
+    const auto tell = [&] {
+        if (log.canvasMade) {
+            printLayout(log, sizes, drawing, TheWorld().monitors, TheStripMonitor());
+        }
+    };
+    SavedPicture saved;
+    try {
+        saved = MakePicture(out, sizes);
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
+    return saved;
+}
+
 int render(const RenderOptions& options) {
     // --screen places the strip whatever monitors are attached.
     Monitors monitors;
@@ -193,21 +214,7 @@ int render(const RenderOptions& options) {
         return 0;
     }
 
-    // The days drawn before a failure are printed too.
-    MakeSizes sizes;
-    const auto finish = [&] {
-        if (log.canvasMade) {
-            printLayout(log, sizes, drawing, TheWorld().monitors, TheStripMonitor());
-        }
-    };
-    SavedPicture saved;
-    try {
-        saved = MakePicture(options.out, sizes);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    const SavedPicture saved = makeTellingLayout(options.out, log, drawing);
     if (options.install) {
         std::cout.flush();
         std::fflush(nullptr);

@@ -41,6 +41,8 @@ class Cp932Validator : public QValidator {
 
 }  // namespace
 
+// The window's controls made in their tab order, each at its fixed place: one straight run of some 50
+// lines with no decision in it, which reads as the window looks.
 THoldayDlg::THoldayDlg(QWidget* parent)
     : FixedDialog(utf8("休日を追加設定する"), QPoint(313, 210), QSize(457, 89), parent) {
     HoldayDlg = this;

@@ -108,6 +108,17 @@ bool exists(int year, int month, int day) {
            day <= DaysInMonth(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month));
 }
 
+// A run of `n` letters y, m or d (`letter`) of a date form, as the date's field.
+std::string dateField(char letter, std::size_t n, const LocalDate& date) {
+    if (letter == 'y') {
+        return n <= 2 ? digits(date.year % 100, 2) : digits(date.year, 4);
+    }
+    // Month and weekday names are no part of the forms this program is built around; three or more
+    // letters give the number with two digits.
+    const int value = letter == 'm' ? date.month : date.day;
+    return n == 1 ? std::to_string(value) : digits(value, 2);
+}
+
 }  // namespace
 
 Text DateToStr(const LocalDate& date) {
@@ -123,14 +134,7 @@ Text DateToStr(const LocalDate& date) {
         const char lower = static_cast<char>(std::tolower(byte));
         if (lower == 'y' || lower == 'm' || lower == 'd') {
             const std::size_t n = runLength(form, i);
-            if (lower == 'y') {
-                out += n <= 2 ? digits(date.year % 100, 2) : digits(date.year, 4);
-            } else {
-                // Month and weekday names are no part of the forms this program is built around;
-                // three or more letters give the number with two digits.
-                const int value = lower == 'm' ? date.month : date.day;
-                out += n == 1 ? std::to_string(value) : digits(value, 2);
-            }
+            out += dateField(lower, n, date);
             i += n;
         } else if (byte == '/') {
             out += TheWorld().dateSeparator.bytes();

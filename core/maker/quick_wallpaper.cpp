@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,22 @@ bool writeChangedSpans(int out, const PlainBmp& picture, const Picture& drawn,
     return true;
 }
 
+// The base picture's layout when it is of the form copied and patched and of the screen's size;
+// `sizes` gets its sizes once its headers are read.
+std::optional<PlainBmp> layoutOfScreenSize(int base, std::uint64_t fileSize, MakeSizes& sizes) {
+    std::optional<PlainBmp> layout = readPlainBmpLayout(base, fileSize);
+    if (!layout) {
+        return std::nullopt;
+    }
+    sizes.base = {layout->width, layout->height};
+    sizes.screen = ScreenSizeFor(TheWorld().screen, sizes.base);
+    sizes.made = sizes.base;
+    if (sizes.screen != sizes.base) {
+        return std::nullopt;
+    }
+    return layout;
+}
+
 }  // namespace
 
 bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, MakeSizes& sizes,
@@ -208,14 +225,8 @@ bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, M
         return false;
     }
     const std::optional<PlainBmp> layout =
-        readPlainBmpLayout(base.get(), static_cast<std::uint64_t>(status.st_size));
+        layoutOfScreenSize(base.get(), static_cast<std::uint64_t>(status.st_size), sizes);
     if (!layout) {
-        return false;
-    }
-    sizes.base = {layout->width, layout->height};
-    sizes.screen = ScreenSizeFor(TheWorld().screen, sizes.base);
-    sizes.made = sizes.base;
-    if (sizes.screen != sizes.base) {
         return false;
     }
 
