@@ -2,6 +2,7 @@
 #include "adapters/qt/outline_ring.h"
 
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,13 +16,10 @@ namespace rimok {
 
 namespace {
 
-// Farther than any pixel of a mask can be from another; finite, so that sums of it stay exact.
-constexpr double kFar = 1e12;
-
 // One line of the squared Euclidean distance transform (Felzenszwalb and Huttenlocher, "Distance
 // Transforms of Sampled Functions", 2012): out[q] = min over p of (q - p)^2 + in[p], by the lower
 // envelope of the parabolas rooted at each p. Linear in n.
-void distanceLine(const double* in, double* out, int n, std::vector<int>& roots, std::vector<double>& bounds) {
+void distanceLine(const float* in, float* out, int n, std::vector<int>& roots, std::vector<double>& bounds) {
     roots.assign(n, 0);
     bounds.assign(n + 1, 0.0);
     int k = 0;
@@ -48,25 +46,26 @@ void distanceLine(const double* in, double* out, int n, std::vector<int>& roots,
             ++k;
         }
         const int p = roots[k];
-        out[q] = double(q - p) * (q - p) + in[p];
+        out[q] = static_cast<float>(double(q - p) * (q - p) + in[p]);
     }
 }
 
-// The squared distance from each pixel of `mask` to the nearest pixel with any ink.
-std::vector<double> squaredDistances(const QImage& mask) {
+// The squared distance from each pixel of `mask` to the nearest pixel with any ink, where it is less
+// than `far`; `far` elsewhere. Capped so, every value is a small whole number, exact as a float.
+std::vector<float> squaredDistances(const QImage& mask, float far) {
     const int w = mask.width();
     const int h = mask.height();
-    std::vector<double> grid(static_cast<std::size_t>(w) * h);
+    std::vector<float> grid(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const uchar* line = mask.constScanLine(y);
         for (int x = 0; x < w; ++x) {
-            grid[static_cast<std::size_t>(y) * w + x] = line[x] ? 0.0 : kFar;
+            grid[static_cast<std::size_t>(y) * w + x] = line[x] ? 0.0f : far;
         }
     }
     std::vector<int> roots;
     std::vector<double> bounds;
-    std::vector<double> in(std::max(w, h));
-    std::vector<double> out(std::max(w, h));
+    std::vector<float> in(std::max(w, h));
+    std::vector<float> out(std::max(w, h));
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             in[y] = grid[static_cast<std::size_t>(y) * w + x];
@@ -77,7 +76,7 @@ std::vector<double> squaredDistances(const QImage& mask) {
         }
     }
     for (int y = 0; y < h; ++y) {
-        double* row = grid.data() + static_cast<std::size_t>(y) * w;
+        float* row = grid.data() + static_cast<std::size_t>(y) * w;
         distanceLine(row, out.data(), w, roots, bounds);
         std::copy(out.begin(), out.begin() + w, row);
     }
@@ -98,7 +97,14 @@ void drawRing(QPainter& painter, const QRect& inkBounds, int cellHeight, const Q
     }
     const double width = RingWidth(cellHeight);
     const int reach = RingReach(cellHeight);
-    const QRect area = inkBounds.adjusted(-reach, -reach, reach, reach);
+    // Ink farther than the reach outside the device rings nothing on it: a huge font costs the
+    // picture's size at most, not the glyphs'.
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    const QRect area =
+        inkBounds.adjusted(-reach, -reach, reach, reach) & device.adjusted(-reach, -reach, reach, reach);
+    if (area.isEmpty()) {
+        return;
+    }
     QImage mask(area.size(), QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -106,7 +112,7 @@ void drawRing(QPainter& painter, const QRect& inkBounds, int cellHeight, const Q
         maskPainter.translate(-area.topLeft());
         ink(maskPainter);
     }
-    const std::vector<double> distances = squaredDistances(mask);
+    const std::vector<float> distances = squaredDistances(mask, static_cast<float>((reach + 1) * (reach + 1)));
     QImage ring(area.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb opaque = colour.rgb();
     for (int y = 0; y < ring.height(); ++y) {

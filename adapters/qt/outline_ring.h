@@ -17,7 +17,8 @@ QColor ringColourFor(const QColor& number);
 // Draws with `painter` the ring of what `ink` draws, text whose cell is `cellHeight` high: every pixel
 // within RingWidth of a pixel that `ink` touches is covered, and the ring fades out over the pixel
 // beyond. `ink` is called once, with a painter over a mask in `painter`'s coordinates, and must draw
-// the text exactly as it is drawn afterwards; `inkBounds` holds all that it can touch.
+// the text exactly as it is drawn afterwards; `inkBounds` holds all that it can touch. `painter` draws
+// on its device untransformed.
 void drawRing(QPainter& painter, const QRect& inkBounds, int cellHeight, const QColor& colour,
               const std::function<void(QPainter&)>& ink);
 
