@@ -151,13 +151,17 @@ TEST_P(AtomicSaveIn, SaveInProgressKeepsItsTemporaryWhileAnotherSaves) {
 // Only our own leftovers go: our naming exactly, our user, a regular file, and no save holding it.
 TEST_P(AtomicSaveIn, RemovesOnlyOurOwnLeftovers) {
     const AtomicSaveIn& folder = *this;
-    const Names kept = {".RIMOK00.BMP.rimok-12a", "RIMOK00.BMP.rimok-123", ".other.rimok-99", ".dir.rimok-5",
-                        ".rimok-7"};
+    Names kept = {".RIMOK00.BMP.rimok-12a", "RIMOK00.BMP.rimok-123", ".dir.rimok-5", ".rimok-7"};
     for (const auto& name : kept) {
         name == ".dir.rimok-5" ? (void)::mkdir((folder / name).c_str(), 0755)
                                : writeFileBytes(folder / name, "x");
     }
-    ASSERT_EQ(::lchown((folder / ".other.rimok-99").c_str(), 65534, 65534), 0);
+    // Another user's file of our naming, where root can give one away.
+    if (::geteuid() == 0) {
+        kept.insert(".other.rimok-99");
+        writeFileBytes(folder / ".other.rimok-99", "x");
+        ASSERT_EQ(::lchown((folder / ".other.rimok-99").c_str(), 65534, 65534), 0);
+    }
     // Left by a killed save of an earlier version (fewer digits) and of this one.
     writeFileBytes(folder / ".RIMOK00.BMP.rimok-123456", "stale");
     writeFileBytes(folder / ".RIMOK.INI.rimok-0123456789012345", "stale");

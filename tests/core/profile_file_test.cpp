@@ -193,6 +193,8 @@ TEST(ProfileWrite, UnreadableOldFileIsRefusedNotReplaced) {
     const std::string report = faults::runAsUnprivileged(
         [&] { return std::string(writeProfileKeys(path, "RIMOK", kEntries) ? "written" : "refused"); });
     EXPECT_EQ(report, "refused");
+    // Readable again, for the check: without root the test runs as the file's owner.
+    ::chmod(path.c_str(), 0600);
     EXPECT_EQ(fileBytes(path), "[MINE]\nA=1\n");
     EXPECT_EQ(faults::namesIn(folder.path()), std::set<std::string>{"RIMOK.INI"});
 }

@@ -120,6 +120,9 @@ TEST_F(SettingsLocation, UnwritableProgramFolderFallsBackToTheConfigFolder) {
 // A file another user left beside an installed program (root's, say) is never read, and never
 // stands in the way of the user's own.
 TEST_F(SettingsLocation, AFileBesideTheProgramInAnotherUsersFolderIsNeverRead) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to leave a file that another user then meets";
+    }
     const std::string beside = programFolder + "/" + kIniFileName;
     faults::writeFileBytes(beside, "[RIMOK]\r\nPRNTPOS=3\r\n");
     ::chmod(beside.c_str(), 0666);

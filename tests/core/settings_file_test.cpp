@@ -428,6 +428,9 @@ TEST_F(SaveFailure, DiskFullAtEveryByteKeepsTheOldFile) {
 }
 
 TEST_F(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to save as a user who does not own the folder";
+    }
     ::chmod(iniFile().c_str(), 0666);  // the file itself may be written: only a rewrite in place could
     ::chmod(folder.path().c_str(), 0755);
     expectOldFileKept(faults::runAsUnprivileged([] { return save(); }));
