@@ -34,6 +34,10 @@ bool readsHeif() {
     return false;
 }
 
+std::string heifDecoderVersion() {
+    return "no libheif";
+}
+
 DecodedPicture decodeHeif(std::string_view) {
     refusePicture("HEIC and AVIF pictures are not supported: this build was made without libheif");
 }
@@ -62,6 +66,10 @@ void check(const heif_error& error, const char* what) {
 
 bool readsHeif() {
     return true;
+}
+
+std::string heifDecoderVersion() {
+    return std::string("libheif ") + heif_get_version();
 }
 
 DecodedPicture decodeHeif(std::string_view file) {

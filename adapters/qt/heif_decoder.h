@@ -4,11 +4,15 @@
 // turned as its rotation and mirroring boxes say, and its ICC profile. A build without libheif reads
 // none and says so.
 
+#include <string>
 #include <string_view>
 
 #include "core/ports/picture_reader.h"
 
 namespace rimok {
+
+// libheif's version where the build has it.
+std::string heifDecoderVersion();
 
 // Whether this build reads HEIF files (HEIC and AVIF) at all.
 bool readsHeif();

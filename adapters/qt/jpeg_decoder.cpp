@@ -198,6 +198,13 @@ bool decodeInto(Run& run) {
 
 }  // namespace
 
+std::string jpegDecoderVersion() {
+    // A bare number in jconfig.h (2.1.5), not a string.
+    constexpr int kVersion = LIBJPEG_TURBO_VERSION_NUMBER;
+    return "libjpeg-turbo " + std::to_string(kVersion / 1000000) + "." + std::to_string(kVersion / 1000 % 1000) +
+           "." + std::to_string(kVersion % 1000);
+}
+
 DecodedPicture decodeJpeg(std::string_view file, int coverWidth, int coverHeight) {
     Run run;
     run.file = file;

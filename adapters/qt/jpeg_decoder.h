@@ -5,11 +5,15 @@
 // screen, each row put straight where the orientation tag says it belongs, into the one picture
 // handed on; the embedded colour profile comes with it.
 
+#include <string>
 #include <string_view>
 
 #include "core/ports/picture_reader.h"
 
 namespace rimok {
+
+// libjpeg-turbo's name and version, as this build was made with.
+std::string jpegDecoderVersion();
 
 // As PictureReader::decode, for a file that starts with a JPEG's signature.
 DecodedPicture decodeJpeg(std::string_view file, int coverWidth, int coverHeight);

@@ -303,6 +303,13 @@ DecodedPicture decodeTiff(std::string_view file) {
 
 }  // namespace
 
+std::string QtPictureReader::version() const {
+    // Raised whenever the decoding or the colour handling here changes what a picture comes out as.
+    constexpr int kTurning = 1;
+    return "reader " + std::to_string(kTurning) + "; Qt " + qVersion() + "; " + jpegDecoderVersion() + "; " +
+           heifDecoderVersion();
+}
+
 std::vector<Text> QtPictureReader::extensions() const {
     std::vector<Text> extensions{Text("PNG"), Text("JPG"), Text("JPEG")};
     if (qtReads("webp")) {

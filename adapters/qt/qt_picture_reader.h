@@ -10,6 +10,8 @@ namespace rimok {
 
 class QtPictureReader : public PictureReader {
   public:
+    // The versions of Qt, libjpeg-turbo and libheif, and of the way their pictures are turned here.
+    std::string version() const override;
     // PNG, JPG, JPEG and SVG; WEBP, TIF and TIFF where Qt's image formats plugins are installed;
     // HEIC, HEIF and AVIF where the build has libheif.
     std::vector<Text> extensions() const override;

@@ -13,7 +13,9 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
+#include "base/trace.h"
 #include "core/maker/fit_to_screen.h"
+#include "core/maker/fitted_cache.h"
 #include "core/maker/install_wallpaper.h"
 #include "core/maker/monitor_pictures.h"
 #include "core/maker/prepared_canvas.h"
@@ -126,6 +128,48 @@ bool SavedQuickly(const std::string& outPath, MakeSizes& sizes) {
            MakeQuickPicture(diskPath(Settings.OrgPath), outPath, sizes);
 }
 
+// The key of the base picture fitted to the screen, when there is a screen to fit it to and a cache
+// to keep it in.
+std::optional<std::string> FittedKey() {
+    const World& world = TheWorld();
+    if (world.cacheHome.empty() || !world.screen || !world.pictureReader) {
+        return std::nullopt;
+    }
+    const PictureSize screen = ScreenSizeFor(world.screen, {});
+    if (screen.width <= 0 || screen.height <= 0) {
+        return std::nullopt;
+    }
+    return FittedPictureKey(diskPath(Settings.OrgPath), screen, world.pictureReader->version());
+}
+
+// A picture fitted by an earlier make for this screen is a BMP of the screen's size: copied and
+// patched as one, never decoded again.
+bool SavedFromFittedCache(const std::string& outPath, MakeSizes& sizes) {
+    const std::optional<std::string> key = FittedKey();
+    if (!key) {
+        return false;
+    }
+    const std::optional<FittedEntry> entry =
+        FindFittedPicture(TheWorld().cacheHome, *key, ScreenSizeFor(TheWorld().screen, {}));
+    if (!entry || !MakeQuickPicture(entry->path, outPath, sizes)) {
+        return false;
+    }
+    sizes.base = entry->base;
+    traceStage("fitted-cache-served");
+    return true;
+}
+
+// Keeps the fitted picture for the next make, when it was fitted or decoded by the reader (a BMP of
+// the screen's size is copied and patched as it is) and the base file is still the one the key was
+// made of before it was read.
+void KeepForNextMake(const std::optional<std::string>& keyBefore, const Picture& fitted, const MakeSizes& sizes) {
+    if (!keyBefore || sizes.made != sizes.screen ||
+        (sizes.base == sizes.screen && PictureExtension(Settings.OrgPath) == Text("BMP")) || FittedKey() != keyBefore) {
+        return;
+    }
+    KeepFittedPicture(TheWorld().cacheHome, *keyBefore, fitted, sizes.base);
+}
+
 std::string WallpaperPathBytes() {
     const std::string_view org = Settings.OrgPath.view();
     return std::string(org.substr(0, folderPartLength(org))) + kWallpaperFileName;
@@ -190,12 +234,16 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
     // A reader may decode fewer pixels where they still cover the screen; without a screen the
     // wallpaper has the base picture's size, which is known only once it is read.
     const Screen* screen = TheWorld().screen;
+    const std::optional<std::string> key = FittedKey();
     BasePicture base = LoadBasePicture(Settings.OrgPath, reader, screen ? ScreenSizeFor(screen, {}) : PictureSize{});
     sizes.base = base.size;
     sizes.screen = ScreenSizeFor(screen, sizes.base);
     Picture picture = FittedToScreen(std::move(base.picture), sizes.screen);
     ConvertToSrgb(picture, base.colourProfile, reader);
     sizes.made = SizeOf(picture);
+    if (base.kind == PictureKind::Bitmap) {
+        KeepForNextMake(key, picture, sizes);
+    }
     {
         const std::unique_ptr<Canvas> canvas = CanvasForStrip(base.kind, picture);
         DrawStrip(*canvas, sizes.screen, PixelsPerInchFor(TheWorld().screen));
@@ -237,7 +285,7 @@ SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& s
     } else if (const std::optional<Text> wallpaper = FittingWallpaperPath()) {
         target = SavedPicture{diskPath(*wallpaper), toUtf8(*wallpaper)};
     }
-    if (target && SavedQuickly(target->path, sizes)) {
+    if (target && (SavedQuickly(target->path, sizes) || SavedFromFittedCache(target->path, sizes))) {
         return *target;
     }
     return MakeDecodedPicture(outPath, sizes);

@@ -31,6 +31,10 @@ class PictureReader {
   public:
     virtual ~PictureReader() = default;
 
+    // What the pictures decoded here depend on: the decoders' names and versions and the way their
+    // output is turned. A fitted picture kept from an earlier make is used only by the same.
+    virtual std::string version() const = 0;
+
     // The extensions (upper case, as PictureExtension gives them) of the files read here.
     virtual std::vector<Text> extensions() const = 0;
 

@@ -57,6 +57,11 @@ World worldFromEnvironment() {
     if (world.dataHome.empty() || world.dataHome[0] != '/') {
         world.dataHome = environment("HOME") + "/.local/share";
     }
+    world.cacheHome = environment("XDG_CACHE_HOME");
+    if (world.cacheHome.empty() || world.cacheHome[0] != '/') {
+        const std::string home = environment("HOME");
+        world.cacheHome = home.empty() ? "" : home + "/.cache";
+    }
     world.shortDateForm = environmentText("RIMOK_SHORT_DATE", "yy/MM/dd");
     world.dateSeparator = environmentText("RIMOK_DATE_SEPARATOR", "/");
     return world;

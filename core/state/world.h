@@ -24,6 +24,7 @@ struct World {
     std::string iniOverride;  // RIMOK_INI: names the settings file itself when not empty
     std::string configHome;   // $XDG_CONFIG_HOME, else ~/.config
     std::string dataHome;     // $XDG_DATA_HOME, else ~/.local/share
+    std::string cacheHome;    // $XDG_CACHE_HOME, else ~/.cache; empty: nothing is cached
     Text shortDateForm = "yy/MM/dd";
     Text dateSeparator = "/";
     // The desktop's monitors, from the display server; empty without one.

@@ -282,6 +282,7 @@ TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
 // profile, whose conversion is recorded.
 class FakePictureReader : public PictureReader {
   public:
+    std::string version() const override { return "fake 1"; }
     std::vector<Text> extensions() const override { return {Text("PNG"), Text("JPEG")}; }
     DecodedPicture decode(std::string_view file, int coverWidth, int coverHeight) const override {
         int w = 0, h = 0;

@@ -163,6 +163,18 @@ check "desktop.svg: its own size printed, drawn to cover the screen" grep -q ' p
 centre=$(convert "$work/desktop.svg.bmp" -crop 1x1+640+360 +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
 check "desktop.svg: centred, the circle in the middle ($centre)" [ "$centre" = "#806020" ]
 
+# --- the fitted picture kept for the next make -------------------------------------------------------
+
+# The trace tells whether the cache served; the next make's picture is the first's, byte for byte.
+RIMOK_TRACE=1 render --base "$work/pics/uhd.jpg" --out "$work/first.bmp" --screen 1280x720 --print-layout
+check "first make of a photo: decoded, and its fitted picture kept" grep -q 'rimok-trace fitted-cache-kept' "$work/stderr"
+RIMOK_TRACE=1 render --base "$work/pics/uhd.jpg" --out "$work/next.bmp" --screen 1280x720 --print-layout
+check "next make: served from the cache" grep -q 'rimok-trace fitted-cache-served' "$work/stderr"
+check "next make: the base picture's own size still printed" grep -q ' picture=3840x2160 fitted=1280x720$' "$work/stdout"
+check "next make: the same bytes as the first" cmp -s "$work/first.bmp" "$work/next.bmp"
+check "the cache lies in the cache folder, private" \
+    [ "$(stat -c %a "$HOME/.cache/rimok")" = 700 -a "$(stat -c %a "$HOME"/.cache/rimok/*.bmp | sort -u)" = 600 ]
+
 # --- broken files: the invalid-bitmap message, and nothing touched ----------------------------------
 
 convert -size 640x480 xc:'#203040' -type TrueColor BMP3:"$work/pics/keep.bmp"
