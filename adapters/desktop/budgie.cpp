@@ -4,6 +4,7 @@
 #include "adapters/desktop/gio_settings.h"
 #include "adapters/desktop/installers.h"
 #include "adapters/desktop/picture_files.h"
+#include "adapters/desktop/spanned_picture.h"
 
 namespace rimok {
 
@@ -21,6 +22,12 @@ class BudgieInstaller : public WallpaperInstaller {
             return {InstallStatus::Failed, "no file URI for " + *copy};
         }
         return writeSettings("org.gnome.desktop.background", {{"picture-uri", uri}});
+    }
+
+    // One picture spanning the monitors, each monitor's region its own picture.
+    InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        return installSpanned(pictures, "org.gnome.desktop.background",
+                              [this](const std::string& path) { return installWallpaper(path); });
     }
 };
 

@@ -3,6 +3,7 @@
 #include "adapters/desktop/gio_settings.h"
 #include "adapters/desktop/installers.h"
 #include "adapters/desktop/picture_files.h"
+#include "adapters/desktop/spanned_picture.h"
 
 namespace rimok {
 
@@ -16,6 +17,12 @@ class CinnamonInstaller : public WallpaperInstaller {
             return {InstallStatus::Failed, "no file URI for " + path};
         }
         return writeSettings("org.cinnamon.desktop.background", {{"picture-uri", uri}});
+    }
+
+    // One picture spanning the monitors, each monitor's region its own picture.
+    InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        return installSpanned(pictures, "org.cinnamon.desktop.background",
+                              [this](const std::string& path) { return installWallpaper(path); });
     }
 };
 

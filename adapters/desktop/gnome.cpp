@@ -3,6 +3,7 @@
 #include "adapters/desktop/gio_settings.h"
 #include "adapters/desktop/installers.h"
 #include "adapters/desktop/picture_files.h"
+#include "adapters/desktop/spanned_picture.h"
 
 namespace rimok {
 
@@ -18,6 +19,12 @@ class GnomeInstaller : public WallpaperInstaller {
         // The dark style has a picture of its own; both show ours.
         return writeSettings("org.gnome.desktop.background",
                              {{"picture-uri", uri}, {"picture-uri-dark", uri}});
+    }
+
+    // One picture spanning the monitors, each monitor's region its own picture.
+    InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        return installSpanned(pictures, "org.gnome.desktop.background",
+                              [this](const std::string& path) { return installWallpaper(path); });
     }
 };
 

@@ -3,6 +3,7 @@
 #include "adapters/desktop/gio_settings.h"
 #include "adapters/desktop/installers.h"
 #include "adapters/desktop/picture_files.h"
+#include "adapters/desktop/spanned_picture.h"
 
 namespace rimok {
 
@@ -12,6 +13,12 @@ class MateInstaller : public WallpaperInstaller {
   public:
     InstallResult installWallpaper(const std::string& path) override {
         return writeSettings("org.mate.background", {{"picture-filename", absolutePath(path)}});
+    }
+
+    // One picture spanning the monitors, each monitor's region its own picture.
+    InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        return installSpanned(pictures, "org.mate.background",
+                              [this](const std::string& path) { return installWallpaper(path); });
     }
 };
 

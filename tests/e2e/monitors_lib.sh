@@ -8,6 +8,8 @@
 #   start_sway OUTPUT...             headless sway as a user of its own, one output per OUTPUT, given as
 #                                    WxH+X+Y@SCALE; sets SWAY_RUN, SWAY_SOCKET, SWAY_DISPLAY (XWayland)
 #   as_sway_user CMD...              CMD in sway's session, with WAYLAND_DISPLAY and nothing else of ours
+#   detailed_base FILE               a 1600 x 1000 base picture with detail everywhere, so that a region
+#                                    shifted, scaled or tiled wrongly shows
 
 # An Xorg modeline of WIDTH x HEIGHT at 60 Hz: any timing the dummy driver accepts will do.
 dummy_modeline() {
@@ -112,4 +114,9 @@ start_sway() {
 as_sway_user() {
     "${SWAY_AS[@]}" env -i PATH="$PATH" HOME="$SWAY_HOME" XDG_RUNTIME_DIR="$SWAY_RUN" WAYLAND_DISPLAY=wayland-1 \
         LANG=C.UTF-8 "$@"
+}
+
+detailed_base() {
+    convert -size 1600x1000 gradient:'#203a80'-'#d08030' \( -size 1600x1000 pattern:checkerboard -alpha set \
+        -channel A -evaluate set 30% \) -composite -type TrueColor BMP3:"$1"
 }

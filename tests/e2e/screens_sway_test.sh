@@ -15,8 +15,7 @@ start_sway 1280x800+0+0@2 960x600+640+0@1.5
 pictures="$SWAY_HOME/pictures"
 mkdir -p "$pictures"
 BASE="$pictures/base.bmp"
-convert -size 1600x1000 gradient:'#203a80'-'#d08030' \( -size 1600x1000 pattern:checkerboard -alpha set \
-    -channel A -evaluate set 30% \) -composite -type TrueColor BMP3:"$BASE"
+detailed_base "$BASE"
 write_settings "$SWAY_HOME/RIMOK.INI" "$BASE" ""
 cp "$SWAY_HOME/RIMOK.INI" "$SWAY_HOME/strip.ini"
 sed 's/^PRNTPOS=1/PRNTPOS=99/' "$SWAY_HOME/RIMOK.INI" >"$SWAY_HOME/bare.ini"

@@ -17,9 +17,7 @@ shots=$(artifacts_dir)
 
 mkdir -p "$E2E_WORK/pictures"
 BASE="$E2E_WORK/pictures/base.bmp"
-# A 16:10 picture with detail everywhere, so that a region shifted, scaled or tiled wrongly shows.
-convert -size 1600x1000 gradient:'#203a80'-'#d08030' \( -size 1600x1000 pattern:checkerboard -alpha set \
-    -channel A -evaluate set 30% \) -composite -type TrueColor BMP3:"$BASE"
+detailed_base "$BASE"
 write_settings "$E2E_WORK/RIMOK.INI" "$BASE" ""
 # The same settings with a position of neither edge: the base picture fitted, no strip drawn.
 sed 's/^PRNTPOS=1/PRNTPOS=99/' "$E2E_WORK/RIMOK.INI" >"$E2E_WORK/bare.ini"
