@@ -28,6 +28,9 @@ inline constexpr char kPathTooLong[] = "パス %s は 255 バイトを超える�
 inline constexpr char kPathNotCp932[] = "パス %s にはシフトJISで書けない文字があるので使えません";
 inline constexpr char kPathHasLineBreak[] = "パス %s には改行があるので使えません";
 inline constexpr char kCannotInstall[] = "壁紙 %s を設定できません";
+// The picture made is saved beside the base picture; where that is the base picture's own file, every
+// make would draw over the last one, or a photo would be replaced by a BMP.
+inline constexpr char kBaseIsOutput[] = "壁紙 %s は日付を書き込んだ画像の保存先と同じファイルなので使えません";
 
 // Message dialogs of the main window and the holiday dialog.
 inline constexpr char kChooseWallpaper[] = "「壁紙選択」ボタンで壁紙を選んでください";

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/atomic_save.h"
+#include "base/file_identity.h"
 #include "base/folders.h"
 #include "base/regular_file.h"
 
@@ -289,9 +290,7 @@ std::string valueReadBack(const ProfileEntry& entry) {
 // Whether the old file is still in the state the new content was made from: not replaced, not grown
 // or shrunk, not written in place. (A missing file must still be missing.)
 bool unchangedSince(const struct stat& before, const struct stat& now) {
-    return before.st_dev == now.st_dev && before.st_ino == now.st_ino && before.st_size == now.st_size &&
-           before.st_mtim.tv_sec == now.st_mtim.tv_sec && before.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
-           before.st_ctim.tv_sec == now.st_ctim.tv_sec && before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+    return identityOf(before) == identityOf(now);
 }
 
 enum class Outcome { Written, Failed, Changed };

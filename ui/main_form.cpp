@@ -580,10 +580,13 @@ void TMainForm::OrgSpeedButtonClick() {
     lastChosenFile_ = OpenDialog1->selectedFiles().constFirst();
     const std::string path = lastChosenFile_.toStdString();
     try {
-        Settings.OrgPath = StorablePath(path);
+        const Text chosen = StorablePath(path);
+        RefuseBaseThatIsItsOutput(chosen);
+        Settings.OrgPath = chosen;
     } catch (const RimokError& refused) {
         // A path the settings cannot hold is refused here, where the user can choose another; it would
-        // otherwise be cut or mangled on its way to the settings file.
+        // otherwise be cut or mangled on its way to the settings file. So is a picture that the make
+        // would save over.
         showMessageHere(QString::fromUtf8(refused.what()));
         return;
     }

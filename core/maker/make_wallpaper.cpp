@@ -11,6 +11,7 @@
 #include "base/bmp.h"
 #include "base/diagnostics.h"
 #include "base/error.h"
+#include "base/file_identity.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
 #include "base/trace.h"
@@ -48,8 +49,8 @@ constexpr std::uint64_t kMaxCompressedPictureBytes = kMaxBmpPixels * 8;
 // The pictures of other formats go to the world's picture reader, which may decode fewer pixels where
 // fewer still cover `cover`; the file is read here, so that it opens and fails to open exactly as a
 // BMP does.
-DecodedPicture loadThroughReader(const PictureReader& reader, const std::string& path, const std::string& shown,
-                                 PictureSize cover) {
+DecodedPicture loadThroughReader(const PictureReader& reader, const std::string& path,
+                                 const std::string& shown, PictureSize cover) {
     std::optional<std::string> file = readRegularFile(path, kMaxCompressedPictureBytes);
     if (!file) {
         if (errno == EFBIG) {
@@ -67,7 +68,7 @@ PictureSize SizeOf(const Picture& picture) {
 
 struct BasePicture {
     PictureKind kind = PictureKind::Bitmap;
-    Picture picture;  // empty for an icon or a metafile
+    Picture picture;   // empty for an icon or a metafile
     PictureSize size;  // the file's own, which the picture has unless the reader decoded fewer pixels
     std::string colourProfile;  // the ICC profile the file carries; empty for sRGB
 };
@@ -87,10 +88,43 @@ BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader, Pi
     }
     if (reader && !extension.empty() && std::ranges::count(reader->extensions(), extension) > 0) {
         DecodedPicture decoded = loadThroughReader(*reader, path, shown, cover);
-        return {PictureKind::Bitmap, std::move(decoded.picture), {decoded.width, decoded.height},
+        return {PictureKind::Bitmap,
+                std::move(decoded.picture),
+                {decoded.width, decoded.height},
                 std::move(decoded.colourProfile)};
     }
     fail(msg::kUnknownExtension, toUtf8(extension));
+}
+
+// Another program may rewrite the base picture while it is read: what was read would then be part
+// the old picture and part the new. The file's identity before and after reading tells; a picture
+// that changed, or changed too lately for its identity to tell, is read again a little later, a few
+// times, and otherwise refused.
+constexpr int kReadAttempts = 4;
+
+BasePicture LoadSteadyBasePicture(const Text& orgPath, const PictureReader* reader, PictureSize cover) {
+    const std::string path = diskPath(orgPath);
+    for (int attempt = 1;; ++attempt) {
+        waitUntilChangesWouldShow(path);
+        const std::int64_t clock = fileClockNow();
+        const std::optional<FileIdentity> before = identityOfPath(path);
+        std::optional<BasePicture> base;
+        try {
+            base = LoadBasePicture(orgPath, reader, cover);
+        } catch (...) {
+            // A refusal of a file caught mid-rewrite says nothing of the file once it is written.
+            if (!before || before == identityOfPath(path) || attempt == kReadAttempts) {
+                throw;
+            }
+        }
+        if (base && before == identityOfPath(path) && changesWouldShow(*before, clock)) {
+            return std::move(*base);
+        }
+        if (attempt == kReadAttempts) {
+            failBecause(formatMessage(msg::kCannotOpen, toUtf8(orgPath)),
+                        "it was rewritten while it was read, " + std::to_string(kReadAttempts) + " times");
+        }
+    }
 }
 
 // Colours are turned into sRGB after the fitting, over the screen's pixels rather than the photo's.
@@ -162,26 +196,38 @@ bool SavedFromFittedCache(const std::string& outPath, MakeSizes& sizes) {
 // Keeps the fitted picture for the next make, when it was fitted or decoded by the reader (a BMP of
 // the screen's size is copied and patched as it is) and the base file is still the one the key was
 // made of before it was read.
-void KeepForNextMake(const std::optional<std::string>& keyBefore, const Picture& fitted, const MakeSizes& sizes) {
+void KeepForNextMake(const std::optional<std::string>& keyBefore, const Picture& fitted,
+                     const MakeSizes& sizes) {
     if (!keyBefore || sizes.made != sizes.screen ||
-        (sizes.base == sizes.screen && PictureExtension(Settings.OrgPath) == Text("BMP")) || FittedKey() != keyBefore) {
+        (sizes.base == sizes.screen && PictureExtension(Settings.OrgPath) == Text("BMP")) ||
+        FittedKey() != keyBefore) {
         return;
     }
     KeepFittedPicture(TheWorld().cacheHome, *keyBefore, fitted, sizes.base);
 }
 
-std::string WallpaperPathBytes() {
-    const std::string_view org = Settings.OrgPath.view();
+std::string WallpaperPathBytes(const Text& orgPath = Settings.OrgPath) {
+    const std::string_view org = orgPath.view();
     return std::string(org.substr(0, folderPartLength(org))) + kWallpaperFileName;
 }
 
 // WallpaperPath, or nothing where it would not fit.
-std::optional<Text> FittingWallpaperPath() {
-    std::string path = WallpaperPathBytes();
+std::optional<Text> FittingWallpaperPath(const Text& orgPath = Settings.OrgPath) {
+    std::string path = WallpaperPathBytes(orgPath);
     if (path.size() > Text::kMaxBytes) {
         return std::nullopt;
     }
     return Text(path);
+}
+
+// The same file by device and inode: the same path, a link to it, or a hard link.
+void RefuseOutputOverBase(const Text& orgPath, const std::string& outPath) {
+    const std::optional<FileIdentity> base = identityOfPath(diskPath(orgPath));
+    const std::optional<FileIdentity> out = identityOfPath(outPath);
+    if (base && out && base->sameFile(*out)) {
+        failBecause(formatMessage(msg::kBaseIsOutput, toUtf8(orgPath)),
+                    "the picture would be saved over the base picture itself: " + outPath + " is that file");
+    }
 }
 
 }  // namespace
@@ -229,13 +275,20 @@ Text WallpaperPath() {
     return *path;
 }
 
+void RefuseBaseThatIsItsOutput(const Text& orgPath) {
+    if (const std::optional<Text> wallpaper = FittingWallpaperPath(orgPath)) {
+        RefuseOutputOverBase(orgPath, diskPath(*wallpaper));
+    }
+}
+
 SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {
     const PictureReader* reader = TheWorld().pictureReader;
     // A reader may decode fewer pixels where they still cover the screen; without a screen the
     // wallpaper has the base picture's size, which is known only once it is read.
     const Screen* screen = TheWorld().screen;
     const std::optional<std::string> key = FittedKey();
-    BasePicture base = LoadBasePicture(Settings.OrgPath, reader, screen ? ScreenSizeFor(screen, {}) : PictureSize{});
+    BasePicture base =
+        LoadSteadyBasePicture(Settings.OrgPath, reader, screen ? ScreenSizeFor(screen, {}) : PictureSize{});
     sizes.base = base.size;
     sizes.screen = ScreenSizeFor(screen, sizes.base);
     Picture picture = FittedToScreen(std::move(base.picture), sizes.screen);
@@ -257,6 +310,7 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
         const Text wallpaper = WallpaperPath();
         saved = {diskPath(wallpaper), toUtf8(wallpaper)};
     }
+    RefuseOutputOverBase(Settings.OrgPath, saved.path);
     saveBmpFile(picture, saved.path, saved.shownPath);
     return saved;
 }
@@ -264,7 +318,7 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
 std::vector<Picture> BasePictureFittedTo(const std::vector<PictureSize>& sizes) {
     // Decoded whole: it is fitted to monitors of several sizes.
     const PictureReader* reader = TheWorld().pictureReader;
-    BasePicture base = LoadBasePicture(Settings.OrgPath, reader, PictureSize{});
+    BasePicture base = LoadSteadyBasePicture(Settings.OrgPath, reader, PictureSize{});
     if (base.kind != PictureKind::Bitmap) {
         fail(msg::kNotABitmap);
     }
@@ -285,6 +339,9 @@ SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& s
     } else if (const std::optional<Text> wallpaper = FittingWallpaperPath()) {
         target = SavedPicture{diskPath(*wallpaper), toUtf8(*wallpaper)};
     }
+    if (target) {
+        RefuseOutputOverBase(Settings.OrgPath, target->path);
+    }
     if (target && (SavedQuickly(target->path, sizes) || SavedFromFittedCache(target->path, sizes))) {
         return *target;
     }
@@ -295,8 +352,8 @@ void MakeWallpaper() {
     MakeSizes sizes;
     const SavedPicture saved = MakePicture(std::nullopt, sizes);
     const std::vector<MonitorPicture> monitors = MakeMonitorPictures(saved.path);
-    const bool installed =
-        monitors.empty() ? InstallAndReport(saved.path, NoteOnStderr) : InstallAndReport(monitors, NoteOnStderr);
+    const bool installed = monitors.empty() ? InstallAndReport(saved.path, NoteOnStderr)
+                                            : InstallAndReport(monitors, NoteOnStderr);
     // The settings file is written whether or not a desktop took the picture: the picture of this
     // date is made. Only then is the failure to install reported.
     SaveSettings();

@@ -33,6 +33,11 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
 // without the strip: the pictures of the monitors other than the strip's. Throws as MakePicture does.
 std::vector<Picture> BasePictureFittedTo(const std::vector<PictureSize>& sizes);
 
+// Throws the base-is-output error when the picture made from the base picture `orgPath` would be
+// saved over that picture's own file: RIMOK00.BMP itself, or a link or a hard link to it. Every make
+// checks it too, before anything is written.
+void RefuseBaseThatIsItsOutput(const Text& orgPath);
+
 // The folder part of OrgPath followed by RIMOK00.BMP. Throws the path-too-long error, naming the path,
 // when it would not fit in 255 bytes.
 Text WallpaperPath();

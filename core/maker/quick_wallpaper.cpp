@@ -15,6 +15,7 @@
 #include "base/atomic_save.h"
 #include "base/bmp_format.h"
 #include "base/file_copy.h"
+#include "base/file_identity.h"
 #include "base/regular_file.h"
 #include "base/trace.h"
 #include "core/maker/layout_recorder.h"
@@ -220,6 +221,8 @@ bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, M
                       int inkMargin) {
     traceStage("quick-start");
     struct stat status {};
+    waitUntilChangesWouldShow(basePath);
+    const std::int64_t clock = fileClockNow();
     const FileDescriptor base(openRegularFile(basePath, &status));
     if (base.get() < 0) {
         return false;
@@ -258,6 +261,12 @@ bool MakeQuickPicture(const std::string& basePath, const std::string& outPath, M
     copier.join();
     traceStage("copied");
     if (!copied || (!area.empty() && !writeChangedSpans(out.fd(), *layout, patch, before))) {
+        return false;
+    }
+    // A base picture written while it was copied would give a picture of two halves: the decoding way
+    // then reads it again, as it does one written too lately for its identity to tell.
+    if (identityOfOpenFile(base.get()) != identityOf(status) ||
+        !changesWouldShow(identityOf(status), clock)) {
         return false;
     }
     const bool saved = out.commit() == AtomicFile::Failure::None;

@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 
 #include "base/bmp.h"
 #include "base/error.h"
+#include "base/file_descriptor.h"
 #include "base/messages.h"
 #include "core/ports/canvas.h"
 #include "core/ports/installer.h"
@@ -253,18 +262,146 @@ TEST_F(Maker, MakingTwiceGivesTheSameFile) {
     EXPECT_EQ(installer.paths.size(), 2u);
 }
 
-// The base picture is read whole before the output replaces it.
-TEST_F(Maker, TheOutputItselfCanBeTheBasePicture) {
-    const std::string path = useBase("RIMOK00.BMP", base24(64, 48));
-    for (int run = 0; run < 2; ++run) {
-        MakeWallpaper();
-        const Picture made = loadBmpFile(path, path);
-        EXPECT_EQ(made.width, 64);
-        EXPECT_EQ(made.height, 48);
+// A base picture whose output would be its own file: RIMOK00.BMP itself, or RIMOK00.BMP a link or a
+// hard link to the base. Each make refuses before anything is written, on the copying way (a picture of
+// the screen's size) and the decoding way alike; the base stays as it was and nothing is installed.
+enum class OwnOutput { ItselfQuick, ItselfDecoded, SymbolicLink, HardLink };
+
+class MakerOverItsBase : public Maker, public ::testing::WithParamInterface<OwnOutput> {};
+
+TEST_P(MakerOverItsBase, RefusesBeforeAnythingIsWritten) {
+    const std::string bytes = GetParam() == OwnOutput::ItselfDecoded ? base24(80, 60) : kBmp;
+    std::string base;
+    switch (GetParam()) {
+        case OwnOutput::ItselfQuick:
+        case OwnOutput::ItselfDecoded:
+            base = useBase("RIMOK00.BMP", bytes);
+            break;
+        case OwnOutput::SymbolicLink:
+            base = useBase("photo.bmp", bytes);
+            ASSERT_EQ(::symlink("photo.bmp", (dir / "RIMOK00.BMP").c_str()), 0);
+            break;
+        case OwnOutput::HardLink:
+            base = useBase("photo.bmp", bytes);
+            ASSERT_EQ(::link(base.c_str(), (dir / "RIMOK00.BMP").c_str()), 0);
+            break;
     }
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"RIMOK.INI", "RIMOK00.BMP"}));
-    EXPECT_EQ(installer.paths, (std::vector<std::string>{path, path}));
+    const std::set<std::string> names = namesIn(dir.path());
+    EXPECT_EQ(messageOf(MakeWallpaper), formatMessage(msg::kBaseIsOutput, base));
+    MakeSizes sizes;
+    EXPECT_EQ(messageOf([&] { MakePicture(std::nullopt, sizes); }), formatMessage(msg::kBaseIsOutput, base));
+    EXPECT_EQ(messageOf([&] { MakePicture(base, sizes); }), formatMessage(msg::kBaseIsOutput, base));
+    EXPECT_EQ(messageOf([&] { RefuseBaseThatIsItsOutput(Text(base)); }),
+              formatMessage(msg::kBaseIsOutput, base));
+    EXPECT_EQ(fileBytes(base), bytes);
+    EXPECT_EQ(namesIn(dir.path()), names);
+    EXPECT_TRUE(installer.paths.empty());
 }
+
+std::string NameOf(const ::testing::TestParamInfo<OwnOutput>& info) {
+    switch (info.param) {
+        case OwnOutput::ItselfQuick:
+            return "ItselfQuick";
+        case OwnOutput::ItselfDecoded:
+            return "ItselfDecoded";
+        case OwnOutput::SymbolicLink:
+            return "SymbolicLink";
+        case OwnOutput::HardLink:
+            return "HardLink";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MakerOverItsBase,
+                         ::testing::Values(OwnOutput::ItselfQuick, OwnOutput::ItselfDecoded,
+                                           OwnOutput::SymbolicLink, OwnOutput::HardLink),
+                         NameOf);
+
+// A base picture of the same name elsewhere, or a copy of it beside it, is no reason to refuse.
+TEST_F(Maker, ACopyOfTheBaseIsNoOwnOutput) {
+    const std::string base = useBase("photo.bmp", kBmp);
+    writeFileBytes(dir / "RIMOK00.BMP", kBmp);
+    RefuseBaseThatIsItsOutput(Text(base));
+    MakeWallpaper();
+    EXPECT_EQ(fileBytes(base), kBmp);
+    EXPECT_EQ(installer.paths, std::vector<std::string>{dir / "RIMOK00.BMP"});
+}
+
+// Another program rewrites the base picture in place, again and again, between two pictures of one
+// size (a red and a blue one) while pictures are made from it: every picture saved is made from one of
+// them whole, never from the two; a make that never finds the file at rest is refused. Both ways are
+// tried: the copying one (the screen's size) and the decoding one (fitted to the screen).
+class MakerWhileRewritten : public Maker, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(MakerWhileRewritten, NeverSavesAMixedPicture) {
+    const auto [w, h] = GetParam();
+    const auto plain = [&](std::uint32_t colour) {
+        BmpFile f;
+        f.width = w;
+        f.height = h;
+        f.pixels = packRows(24, std::vector<std::vector<std::uint32_t>>(
+                                    static_cast<std::size_t>(h), std::vector<std::uint32_t>(w, colour)));
+        return f.build();
+    };
+    constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+    const std::string red = plain(kRed), blue = plain(kBlue);
+    const std::string base = useBase("photo.bmp", red);
+    Settings.PrntPos = 4;  // no strip: every pixel saved is the base picture's
+
+    // Each rewrite takes about 20 ms, in ten pieces; then the file rests for 40 ms.
+    std::atomic<bool> stop = false;
+    std::jthread rewriter([&] {
+        const FileDescriptor fd(::open(base.c_str(), O_WRONLY));
+        const std::size_t piece = red.size() / 10 + 1;
+        for (int round = 0; !stop; ++round) {
+            const std::string& now = round % 2 ? red : blue;
+            for (std::size_t at = 0; at < now.size(); at += piece) {
+                const std::size_t n = std::min(piece, now.size() - at);
+                if (::pwrite(fd.get(), now.data() + at, n, static_cast<off_t>(at)) !=
+                    static_cast<ssize_t>(n)) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    });
+    int mixed = 0, made = 0;
+    for (int run = 0; run < 40; ++run) {
+        MakeSizes sizes;
+        try {
+            MakePicture(dir / "out.bmp", sizes);
+        } catch (const RimokError& refused) {
+            EXPECT_EQ(std::string(refused.what()), formatMessage(msg::kCannotOpen, base));
+            continue;
+        }
+        ++made;
+        const Picture out = loadBmpFile(dir / "out.bmp", "");
+        const auto count = [&](std::uint32_t colour) {
+            return std::count(out.pixels.begin(), out.pixels.end(), 0xFF000000u | colour);
+        };
+        mixed += count(kRed) != static_cast<long>(out.pixels.size()) &&
+                 count(kBlue) != static_cast<long>(out.pixels.size());
+    }
+    stop = true;
+    EXPECT_EQ(mixed, 0) << "of " << made << " pictures made";
+    EXPECT_GT(made, 0) << "the file at rest is used";
+}
+
+// File times tell a rewrite only against the clock; a picture whose times lie ahead of it (from a
+// camera whose clock ran ahead) or just now is made all the same.
+TEST_F(Maker, BasePicturesOfAnyTimeAreMade) {
+    const std::string base = useBase("photo.bmp", kBmp);
+    const timespec times[2] = {{std::time(nullptr) + 86400 * 365, 0}, {std::time(nullptr) + 86400 * 365, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, base.c_str(), times, 0), 0);
+    MakeWallpaper();
+    writeFileBytes(base, base24(80, 60));  // just now, and of another size: the decoding way
+    MakeWallpaper();
+    EXPECT_EQ(installer.paths.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MakerWhileRewritten, ::testing::Values(std::pair{64, 48}, std::pair{640, 480}),
+                         [](const auto& info) { return info.param.first == 64 ? "Copied" : "Decoded"; });
 
 TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
     useBase("SEA.BMP", kBmp);

@@ -710,6 +710,25 @@ TEST_F(OpenDialogTest, PathLongerThan255BytesIsRefused) {
     EXPECT_EQ(MainForm->OrgPanel->text(), "");
 }
 
+// The picture made would be saved over the one chosen: RIMOK00.BMP itself, or RIMOK00.BMP a link to
+// it. Refused as it is chosen, with the message saying why.
+TEST_F(OpenDialogTest, PictureThatItsOwnMakeWouldReplaceIsRefused) {
+    showMain();
+    Settings.OrgPath = "/old/SEA.BMP";
+    const QString itself = touch("RIMOK00.BMP");
+    choose(itself);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].toStdString(), formatMessage(msg::kBaseIsOutput, itself.toStdString()));
+    QDir(dir_.path()).mkpath("sub");
+    const QString linked = touch("sub/photo.bmp");
+    const QString link = QFileInfo(linked).absolutePath() + "/RIMOK00.BMP";
+    ASSERT_EQ(::symlink("photo.bmp", link.toLocal8Bit().constData()), 0);
+    choose(linked);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].toStdString(), formatMessage(msg::kBaseIsOutput, linked.toStdString()));
+    EXPECT_EQ(Settings.OrgPath, Text("/old/SEA.BMP"));
+}
+
 TEST_F(OpenDialogTest, PathNotInCodePage932GetsItsMessage) {
     showMain();
     const QString emoji = touch(QString::fromUtf8("\xF0\x9F\x8C\x8A.bmp"));
