@@ -3,12 +3,10 @@
 // picture; the day strip is then drawn on it with the real text drawing, and the picture, saved and
 // read back, comes back pixel for pixel.
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
 #include "base/bmp.h"
 #include "base/error.h"
@@ -18,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "core/state/world.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/gui_application.h"
 
 namespace rimok {
 namespace {
@@ -55,21 +54,6 @@ std::uint64_t claimedPixels(std::string_view b) {
     return side(18) * side(22);
 }
 
-void startOnce() {
-    static const bool started = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        static int argc = 1;
-        static char name[] = "bmp_fuzzer";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-        installFontSubstitutions();
-        return true;
-    }();
-    (void)started;
-}
-
 void drawStrip(Picture& picture, std::string_view bytes) {
     World world;
     world.today = {1996, 2, 29};
@@ -91,7 +75,7 @@ void drawStrip(Picture& picture, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rimok;
-    startOnce();
+    fuzz::startGuiApplication();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (claimedPixels(bytes) > kDecodedPixelsMax) {
         return 0;
