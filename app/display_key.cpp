@@ -92,10 +92,10 @@ QString x11Key(const QByteArray& display) {
         return QStringLiteral("x11-") + digest(display);
     }
     if (parsed->transport == "local") {
-        return QStringLiteral("x11-") + QString::fromLatin1(parsed->number);
+        return QStringLiteral("x11-") + fileNamePart(parsed->number);
     }
     return QStringLiteral("x11-tcp-%1-%2")
-        .arg(fileNamePart(parsed->host), QString::fromLatin1(parsed->number));
+        .arg(fileNamePart(parsed->host), fileNamePart(parsed->number));
 }
 
 QString waylandKey(const QByteArray& display, const QString& runtimeDir) {

@@ -39,7 +39,7 @@ struct Chunk {
 
 // The chunk at `at` in `bytes`, when it fits.
 std::optional<Chunk> chunkAt(std::string_view bytes, std::size_t at) {
-    if (bytes.size() - at < kChunkHeader) {
+    if (at > bytes.size() || bytes.size() - at < kChunkHeader) {
         return std::nullopt;
     }
     const std::uint64_t size = littleEndian(bytes, at + 4, 4);

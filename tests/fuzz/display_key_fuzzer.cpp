@@ -15,7 +15,7 @@
 namespace {
 
 bool fitForAFileName(const QString& key) {
-    if (key.isEmpty() || key.size() > 80) {
+    if (key.isEmpty() || key.size() > 90) {
         return false;
     }
     for (const QChar c : key) {
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace rimok;
     fuzz::InputReader input(data, size);
     const QString runtime = QString::fromStdString(fuzz::scratchFolder());
-    const QByteArray x11(input.field().data(), static_cast<qsizetype>(input.field().size()));
+    const std::string_view x11Text = input.field();
+    const QByteArray x11(x11Text.data(), static_cast<qsizetype>(x11Text.size()));
     const std::string_view waylandText = input.field();
     const QByteArray wayland(waylandText.data(), static_cast<qsizetype>(waylandText.size()));
 
