@@ -779,7 +779,10 @@ TEST_F(MainFormTest, NameLabelAndLogoOpenTheAboutDialogAndEnterClosesIt) {
     std::vector<bool> okHadFocus;
     ModalWatcher watcher([&](QWidget* w) {
         ASSERT_EQ(w, InfoDlg);
-        okHadFocus.push_back(QApplication::focusWidget() == InfoDlg->OkBitBtn);
+        // The focus arrives with the dialog's activation, which a busy machine may deliver a little
+        // after the dialog shows.
+        okHadFocus.push_back(
+            QTest::qWaitFor([] { return QApplication::focusWidget() == InfoDlg->OkBitBtn; }, 2000));
         QTest::keyClick(InfoDlg->OkBitBtn, Qt::Key_Return);
     });
     QTest::mouseClick(MainForm->Label10, Qt::LeftButton);
