@@ -37,4 +37,14 @@ bool isBackdropImageProperty(std::string_view name) {
            parts[3] == "last-image";
 }
 
+std::string_view backdropMonitor(std::string_view name) {
+    constexpr std::string_view kMonitor = "/monitor";
+    const auto start = name.find(kMonitor);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    name.remove_prefix(start + kMonitor.size());
+    return name.substr(0, name.find('/'));
+}
+
 }  // namespace rimok

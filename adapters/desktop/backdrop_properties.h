@@ -9,4 +9,8 @@ namespace rimok {
 
 bool isBackdropImageProperty(std::string_view name);
 
+// The monitor part of such a property without its "monitor": the connector's name ("DP-1",
+// "Virtual1") for xfdesktop 4.14 and later, a number for older ones.
+std::string_view backdropMonitor(std::string_view name);
+
 }  // namespace rimok

@@ -8,6 +8,8 @@
 #   start_sway OUTPUT...             headless sway as a user of its own, one output per OUTPUT, given as
 #                                    WxH+X+Y@SCALE; sets SWAY_RUN, SWAY_SOCKET, SWAY_DISPLAY (XWayland)
 #   as_sway_user CMD...              CMD in sway's session, with WAYLAND_DISPLAY and nothing else of ours
+#   e2e_begin_on_bus                 e2e_begin inside desktop_bus.sh's session: its bus and the folders
+#                                    its dconf and xfconf services keep their stores in stay
 #   detailed_base FILE               a 1600 x 1000 base picture with detail everywhere, so that a region
 #                                    shifted, scaled or tiled wrongly shows
 
@@ -119,4 +121,10 @@ as_sway_user() {
 detailed_base() {
     convert -size 1600x1000 gradient:'#203a80'-'#d08030' \( -size 1600x1000 pattern:checkerboard -alpha set \
         -channel A -evaluate set 30% \) -composite -type TrueColor BMP3:"$1"
+}
+
+e2e_begin_on_bus() {
+    local bus=$DBUS_SESSION_BUS_ADDRESS config=$XDG_CONFIG_HOME runtime=$XDG_RUNTIME_DIR
+    e2e_begin
+    export DBUS_SESSION_BUS_ADDRESS=$bus XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime
 }

@@ -4,11 +4,9 @@
 # bounding box goes into a real dconf database with picture-options 'spanned', each monitor's region
 # its own picture: the strip's in the primary's, the base picture fitted to each other monitor.
 . "$(dirname "$0")/desktop_bus.sh"
-bus=$DBUS_SESSION_BUS_ADDRESS config=$XDG_CONFIG_HOME runtime=$XDG_RUNTIME_DIR
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/monitors_lib.sh"
-e2e_begin
-export DBUS_SESSION_BUS_ADDRESS=$bus XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime
+e2e_begin_on_bus
 for tool in Xorg xrandr gsettings gio convert compare; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
