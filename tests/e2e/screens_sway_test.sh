@@ -75,6 +75,13 @@ check_outputs "sway's bg"
 as_sway_user grim "$SWAY_HOME/both.png"
 convert "$SWAY_HOME/both.png" -resize 50% "$shots/sway-two-outputs.png"
 
+# rimok itself through Qt's Wayland plugin, no XWayland given: the unattended run makes the day's
+# pictures, both outputs show them, and it ends.
+rm -f "$strip_picture" "$other_picture"
+as_sway_user SWAYSOCK="$SWAY_SOCKET" RIMOK_INI="$SWAY_HOME/RIMOK.INI" timeout 60 "$RIMOK_BUILD_DIR/rimok" -e \
+    >"$E2E_WORK/rimok.log" 2>&1 || fail "rimok -e on Qt's Wayland plugin: $(cat "$E2E_WORK/rimok.log")"
+check_outputs "rimok -e on Wayland"
+
 # The glyphs: day 1's ink at scale 2 against the same strip made at scale 1.
 ink_height() {
     local strip=$1 bare=$2 layout=$3 x y width height
