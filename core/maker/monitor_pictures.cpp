@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "core/maker/monitor_pictures.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -37,6 +40,31 @@ std::vector<MonitorPicture> pictureSet(const std::string& stripPath) {
     return pictures;
 }
 
+// The pictures of monitors no longer attached would only fill the disk, a few MB each.
+void removeOtherMonitorPictures(const std::vector<MonitorPicture>& pictures) {
+    DIR* folder = ::opendir(pictureFolder().c_str());
+    if (!folder) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with("monitor-") || !name.ends_with(".bmp")) {
+            continue;
+        }
+        const std::string path = pictureFolder() + "/" + std::string(name);
+        if (std::ranges::none_of(pictures,
+                                 [&](const MonitorPicture& picture) { return picture.path == path; })) {
+            stale.push_back(path);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& path : stale) {
+        // Nothing is lost when one stays: it is a copy of the base picture, made again when needed.
+        ::unlink(path.c_str());
+    }
+}
+
 }  // namespace
 
 std::string MonitorPicturePath(const Monitor& monitor) {
@@ -60,6 +88,7 @@ std::vector<MonitorPicture> MakeMonitorPictures(const std::string& stripPath) {
         }
     }
     if (sizes.empty()) {
+        removeOtherMonitorPictures(pictures);
         return pictures;
     }
     const std::vector<Picture> fitted = BasePictureFittedTo(sizes);
@@ -74,6 +103,7 @@ std::vector<MonitorPicture> MakeMonitorPictures(const std::string& stripPath) {
             saveBmpFile(*next++, picture.path, picture.path);
         }
     }
+    removeOtherMonitorPictures(pictures);
     return pictures;
 }
 

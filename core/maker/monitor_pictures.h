@@ -14,6 +14,7 @@ namespace rimok {
 
 // Makes and saves the other monitors' pictures; the strip's picture is the one saved at `stripPath`.
 // In the world's order of the monitors. Empty, making nothing, on a desktop of one monitor or none.
+// The pictures of monitors not attached now are removed.
 // Throws RimokError as the make does.
 std::vector<MonitorPicture> MakeMonitorPictures(const std::string& stripPath);
 

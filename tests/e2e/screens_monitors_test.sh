@@ -46,6 +46,12 @@ expect "$(monitors)" "monitor=screen x=0 y=0 size=2560x1600 scale=1.5 primary=0 
 height144=$(font_height)
 [ "$height144" -gt "$height96" ] || fail "Xft.dpi 144: the font is not larger ($height144 <= $height96)"
 expect "$(identify -format '%wx%h' "$E2E_WORK/out.bmp")" 2560x1600 "Xft.dpi 144: the picture"
+# On one monitor no other picture is made, and those of monitors unplugged since go.
+mkdir -p "$E2E_WORK/data/rimok"
+cp "$BASE" "$E2E_WORK/data/rimok/monitor-DP-2.bmp"
+XDG_DATA_HOME="$E2E_WORK/data" DISPLAY="$DISPLAY" "$RENDER" --ini "$E2E_WORK/RIMOK.INI" --base "$BASE" \
+    --out "$E2E_WORK/out.bmp" --date 2026-12-21 --install || fail "--install on one monitor"
+expect "$(ls "$E2E_WORK/data/rimok")" "" "one monitor: the other monitors' pictures"
 # Qt's own scale factor on top of the desktop's.
 layout DISPLAY="$DISPLAY" QT_SCALE_FACTOR=2
 expect "$(monitors)" "monitor=screen x=0 y=0 size=2560x1600 scale=3 primary=0 strip=1" "QT_SCALE_FACTOR 2 at Xft.dpi 144"

@@ -63,7 +63,11 @@ check_root() {
 read -r hw <<<"$(sed -n '1s/.*halfwidth=\([0-9]*\) .*/\1/p' "$E2E_WORK/layout")"
 grep -q "^day=1 x=$((2560 - hw - 20)) y=50 " "$E2E_WORK/layout" || fail "day 1 not at the primary's distances"
 
+# A monitor of an earlier day, unplugged since: its picture goes.
+mkdir -p "$XDG_DATA_HOME/rimok"
+cp "$BASE" "$XDG_DATA_HOME/rimok/monitor-HDMI-9.bmp"
 "$RENDER" --ini "$E2E_WORK/RIMOK.INI" --date 2026-12-21 --install || fail "rimok-render --install"
+[ ! -e "$XDG_DATA_HOME/rimok/monitor-HDMI-9.bmp" ] || fail "the unplugged monitor's picture stays"
 [ -f "$XDG_DATA_HOME/rimok/monitor-DUMMY0.bmp" ] && [ -f "$XDG_DATA_HOME/rimok/monitor-DUMMY2.bmp" ] ||
     fail "the other monitors' pictures are not in \$XDG_DATA_HOME/rimok: $(ls -R "$XDG_DATA_HOME")"
 check_root "rimok-render --install" "$E2E_WORK/pictures/RIMOK00.BMP"
