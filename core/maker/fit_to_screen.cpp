@@ -71,6 +71,41 @@ std::uint32_t toByte(float value) {
     return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
+// The source rows that `v` names, blended into `row`: three channels for each of its columns, which
+// start at `firstColumn`.
+void blendDown(const Picture& picture, const Taps& v, int firstColumn, std::vector<float>& row) {
+    std::fill(row.begin(), row.end(), 0.0f);
+    const auto columns = static_cast<int>(row.size() / 3);
+    for (std::size_t k = 0; k < v.weights.size(); ++k) {
+        const std::uint32_t* source =
+            &picture.pixels[static_cast<std::size_t>(v.first + static_cast<int>(k)) * picture.width +
+                            static_cast<std::size_t>(firstColumn)];
+        const float w = v.weights[k];
+        for (int x = 0; x < columns; ++x) {
+            float* out = &row[static_cast<std::size_t>(x) * 3];
+            out[0] += w * static_cast<float>(channel(source[x], 16));
+            out[1] += w * static_cast<float>(channel(source[x], 8));
+            out[2] += w * static_cast<float>(channel(source[x], 0));
+        }
+    }
+}
+
+// The blended row across: each new pixel of `target` from the columns its taps name.
+void blendAcross(const std::vector<float>& row, const std::vector<Taps>& across, int firstColumn,
+                 std::uint32_t* target) {
+    for (std::size_t x = 0; x < across.size(); ++x) {
+        const Taps& h = across[x];
+        float r = 0, g = 0, b = 0;
+        for (std::size_t k = 0; k < h.weights.size(); ++k) {
+            const float* in = &row[static_cast<std::size_t>(h.first - firstColumn + static_cast<int>(k)) * 3];
+            r += h.weights[k] * in[0];
+            g += h.weights[k] * in[1];
+            b += h.weights[k] * in[2];
+        }
+        target[x] = 0xFF000000u | toByte(r) << 16 | toByte(g) << 8 | toByte(b);
+    }
+}
+
 }  // namespace
 
 Picture FitToScreen(const Picture& picture, int width, int height) {
@@ -98,33 +133,9 @@ Picture FitToScreen(const Picture& picture, int width, int height) {
     // then across. Memory stays one source row's width, whatever the sizes.
     std::vector<float> row(static_cast<std::size_t>(columns) * 3);
     for (int y = 0; y < height; ++y) {
-        std::fill(row.begin(), row.end(), 0.0f);
-        const Taps& v = down[static_cast<std::size_t>(y)];
-        for (std::size_t k = 0; k < v.weights.size(); ++k) {
-            const std::uint32_t* source =
-                &picture.pixels[static_cast<std::size_t>(v.first + static_cast<int>(k)) * picture.width +
-                                static_cast<std::size_t>(firstColumn)];
-            const float w = v.weights[k];
-            for (int x = 0; x < columns; ++x) {
-                float* out = &row[static_cast<std::size_t>(x) * 3];
-                out[0] += w * static_cast<float>(channel(source[x], 16));
-                out[1] += w * static_cast<float>(channel(source[x], 8));
-                out[2] += w * static_cast<float>(channel(source[x], 0));
-            }
-        }
-        std::uint32_t* target = &fitted.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
-        for (int x = 0; x < width; ++x) {
-            const Taps& h = across[static_cast<std::size_t>(x)];
-            float r = 0, g = 0, b = 0;
-            for (std::size_t k = 0; k < h.weights.size(); ++k) {
-                const float* in =
-                    &row[static_cast<std::size_t>(h.first - firstColumn + static_cast<int>(k)) * 3];
-                r += h.weights[k] * in[0];
-                g += h.weights[k] * in[1];
-                b += h.weights[k] * in[2];
-            }
-            target[x] = 0xFF000000u | toByte(r) << 16 | toByte(g) << 8 | toByte(b);
-        }
+        blendDown(picture, down[static_cast<std::size_t>(y)], firstColumn, row);
+        blendAcross(row, across, firstColumn,
+                    &fitted.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)]);
     }
     return fitted;
 }
