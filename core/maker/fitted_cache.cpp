@@ -15,6 +15,7 @@
 
 #include "base/bmp.h"
 #include "base/bmp_format.h"
+#include "base/file_copy.h"
 #include "base/file_descriptor.h"
 #include "base/file_identity.h"
 #include "base/folders.h"
@@ -45,19 +46,6 @@ std::string hex(std::uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-bool readAt(int fd, char* data, std::size_t size, std::uint64_t at) {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(at));
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        at += static_cast<std::uint64_t>(n);
-    }
-    return true;
 }
 
 // The cache folder, made when missing; nothing unless it is a folder of the user's that only they
@@ -164,8 +152,8 @@ std::optional<std::string> FittedPictureKey(const std::string& basePath, Picture
     const std::size_t headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(identity.size, kHashedEnd));
     std::string head(headBytes, '\0');
     std::string tail(headBytes, '\0');
-    if (!readAt(file.get(), head.data(), head.size(), 0) ||
-        !readAt(file.get(), tail.data(), tail.size(), identity.size - tail.size())) {
+    if (!preadAll(file.get(), head.data(), head.size(), 0) ||
+        !preadAll(file.get(), tail.data(), tail.size(), identity.size - tail.size())) {
         return std::nullopt;
     }
     return "rimok fitted picture\ndevice=" + std::to_string(identity.device) + "\ninode=" +

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/bmp.h"
+#include "base/bmp_profile.h"
 #include "base/diagnostics.h"
 #include "base/error.h"
 #include "base/file_identity.h"
@@ -80,7 +81,7 @@ BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader, Pi
     if (extension == Text("BMP")) {
         Picture picture = loadBmpFile(path, shown);
         const PictureSize size = SizeOf(picture);
-        return {PictureKind::Bitmap, std::move(picture), size, {}};
+        return {PictureKind::Bitmap, std::move(picture), size, embeddedBmpProfile(path)};
     }
     if (extension == Text("ICO") || extension == Text("WMF")) {
         checkReadable(path, shown);

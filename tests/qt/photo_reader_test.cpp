@@ -18,7 +18,14 @@
 #include "adapters/qt/qt_picture_reader.h"
 #include "base/error.h"
 #include "base/messages.h"
+#include "base/bmp.h"
 #include "core/maker/fit_to_screen.h"
+#include "core/maker/make_wallpaper.h"
+#include "core/ports/screen.h"
+#include "core/settings/settings.h"
+#include "core/state/world.h"
+#include "tests/core/bmp_test_support.h"
+#include "tests/qt/canvas_support.h"
 #include "tests/qt/ppm_pixels.h"
 #include "tests/qt/qt_app_for_tests.h"
 
@@ -224,6 +231,45 @@ TEST_F(Photos, AdobeRgbComesOutAsItsSrgbOriginal) {
         EXPECT_GE(converted, 40.0) << name;
         EXPECT_LT(shownAsStored, 36.0) << name;
     }
+}
+
+// A BMP with the 124-byte header and an embedded Adobe RGB profile, made into a wallpaper without a
+// strip, comes out as its sRGB original does.
+TEST_F(Photos, AnAdobeRgbBmpComesOutAsItsSrgbOriginal) {
+    makePhoto("original.png", "96x64", "-modulate 100,180");
+    const Picture original = decodedByImageMagick("original.png");
+    run("convert " + path("original.png") + " -profile " + kSrgb + " -profile " + kAdobeRgb + " " + path("adobe.png"));
+    const Picture adobe = decodedByImageMagick("adobe.png", "+profile '*'");
+    testing::BmpFile bmp;
+    bmp.headerSize = 124;
+    bmp.width = adobe.width;
+    bmp.height = adobe.height;
+    std::vector<std::vector<std::uint32_t>> rows;
+    for (int y = adobe.height - 1; y >= 0; --y) {  // stored bottom-up
+        rows.emplace_back(adobe.pixels.begin() + y * adobe.width, adobe.pixels.begin() + (y + 1) * adobe.width);
+    }
+    bmp.pixels = testing::packRows(24, rows);
+    const std::string profile = fileBytes(kAdobeRgb);
+    const std::string plain = bmp.build();
+    // The colour space "MBED", the profile after the pixels, its place counted from the header's start.
+    bmp.headerWords = {{56, 0x4D424544u}, {112, static_cast<std::uint32_t>(plain.size() - 14)},
+                       {116, static_cast<std::uint32_t>(profile.size())}};
+    std::ofstream(path("adobe.bmp"), std::ios::binary) << bmp.build() + profile;
+
+    FixedScreen screen(96, 64);
+    testing::startWithoutWindow({1996, 1, 15}, path("RIMOK.INI"), screen);
+    const QtPictureReader reader;
+    MutableWorld().pictureReader = &reader;
+    Settings.OrgPath = Text(path("adobe.bmp"));
+    Settings.PrntPos = 4;  // no strip
+    MakeSizes sizes;
+    MakePicture(path("made.bmp"), sizes);
+    const Picture made = loadBmpFile(path("made.bmp"), "");
+    testing::endWorld();
+    const double converted = psnr(made, original);
+    std::cout << "  adobe.bmp: " << converted << " dB converted, " << psnr(adobe, original) << " dB as stored\n";
+    EXPECT_GE(converted, 40.0);
+    EXPECT_LT(psnr(adobe, original), 36.0);
 }
 
 // Without a profile the pixels are the file's: PNG's gamma and chromaticity chunks, which ImageMagick
