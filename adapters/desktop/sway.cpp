@@ -70,6 +70,10 @@ class SwayInstaller : public WallpaperInstaller {
 
     // Each output its own picture, the outputs named as the compositor names them.
     InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        if (!EveryMonitorNamed(pictures)) {
+            // An output the compositor gave no name cannot be told apart: all show the strip's picture.
+            return WallpaperInstaller::installWallpapers(pictures);
+        }
         for (const MonitorPicture& picture : pictures) {
             if (!plainOutputName(picture.monitor.name)) {
                 return {InstallStatus::Failed,

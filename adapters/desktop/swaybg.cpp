@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,10 @@ class SwaybgInstaller : public WallpaperInstaller {
 
     // One swaybg, each output its own picture.
     InstallResult installWallpapers(const std::vector<MonitorPicture>& pictures) override {
+        if (!EveryMonitorNamed(pictures)) {
+            // An output the compositor gave no name cannot be told apart: all show the strip's picture.
+            return WallpaperInstaller::installWallpapers(pictures);
+        }
         std::vector<std::string> outputs;
         for (const MonitorPicture& picture : pictures) {
             outputs.insert(outputs.end(),

@@ -32,6 +32,11 @@ struct MonitorPicture {
     bool strip = false;  // the picture with the day strip (RIMOK00.BMP)
 };
 
+// Whether the display server named every monitor, so that a desktop can tell them apart.
+inline bool EveryMonitorNamed(const std::vector<MonitorPicture>& pictures) {
+    return std::ranges::none_of(pictures, [](const MonitorPicture& p) { return p.monitor.name.empty(); });
+}
+
 class WallpaperInstaller {
   public:
     virtual ~WallpaperInstaller() = default;
