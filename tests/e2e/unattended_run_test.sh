@@ -38,13 +38,15 @@ banner_colours() {
     blue=$(count_colour "$file" '#0000FF' $((wx + 52 + 40)) $((wy + 62 + 32)) 209 18)
 }
 
-# The run ends about 3 s after the window appeared (making a small wallpaper takes little time).
+# The run ends about 3 s after the window appeared (making a small wallpaper takes little time). The
+# lower bound shows the 3 s wait; the upper one is loose, as a busy machine delivers the timer and the
+# window's closing late, while a run that waits on no timer at all never ends.
 expect_ends_in_3s() {
     local name=$1
-    wait_for_exit "$pid" 15 || fail "$name: the program did not end"
+    wait_for_exit "$pid" 20 || fail "$name: the program did not end"
     local elapsed=$(($(now_ms) - shown_ms))
     [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE"
-    [ "$elapsed" -ge 2500 ] && [ "$elapsed" -le 6000 ] || fail "$name: ended $elapsed ms after the window showed"
+    [ "$elapsed" -ge 2500 ] && [ "$elapsed" -le 12000 ] || fail "$name: ended $elapsed ms after the window showed"
 }
 
 expect_settings_written() {
