@@ -14,6 +14,9 @@ enum class InformationRequest {
     Version,  // -V, --version
 };
 
+// The first argument of the daily run: today's wallpaper when due, without a window or a box.
+inline constexpr char kDailyArgument[] = "--daily";
+
 // Only the whole first argument counts, as for the unattended run.
 InformationRequest informationRequest(std::string_view firstArgument);
 

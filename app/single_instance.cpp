@@ -3,6 +3,8 @@
 
 #include "app/display_key.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,13 +25,54 @@ namespace rimok {
 
 namespace {
 
-constexpr qint64 kRequestLength = sizeof(kActivateRequest) - 1;
+// The longest request, its line end included: anything longer is none of them.
+constexpr qint64 kMaxRequestLength = std::max(sizeof(kActivateRequest), sizeof(kTodayRequest)) - 1;
 // A client that has not sent its request by then is dropped, so that an idle connection cannot hold
 // the first copy's resources.
 constexpr int kRequestTimeoutMs = 2000;
+// The longest answer read back: the reason is a message and a path or two.
+constexpr qint64 kMaxAnswerLength = 4096;
 
 QString reason(const QString& folder, const char* what) {
     return QStringLiteral("%1: %2").arg(folder, QString::fromUtf8(what));
+}
+
+// Why `path` is no folder for ourselves alone, or nullptr when it is one: a directory (after links),
+// owned by us, mode 0700.
+const char* notOursAlone(const QByteArray& path, bool followLinks) {
+    struct stat st {};
+    if ((followLinks ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st)) != 0) {
+        return std::strerror(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return "not a directory";
+    }
+    if (st.st_uid != ::getuid()) {
+        return "owned by another user";
+    }
+    if ((st.st_mode & 07777) != 0700) {
+        return "mode is not 0700";
+    }
+    return nullptr;
+}
+
+int remaining(const QDeadlineTimer& deadline) {
+    return static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0));
+}
+
+// Connects to the first copy, allowing for one that has taken the lock but does not listen yet.
+bool connectBefore(QLocalSocket& socket, const QString& path, QIODevice::OpenMode mode,
+                   const QDeadlineTimer& deadline) {
+    while (true) {
+        socket.connectToServer(path, mode);
+        if (socket.waitForConnected(remaining(deadline))) {
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
 }
 
 // True when the socket's other end runs as our own user. The socket's folder is ours alone (mode
@@ -43,10 +87,18 @@ bool peerIsOurUser(const QLocalSocket& socket) {
 
 }  // namespace
 
-std::optional<QString> runtimeFolder(QString* why) {
+std::optional<QString> runtimeFolder(QString* why, QString* warning) {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && QFileInfo(xdg).isDir()) {
-        return xdg;
+    if (!xdg.isEmpty()) {
+        // The session's folder may be reached through a link; what it leads to must be ours alone.
+        const char* refusal =
+            QDir::isAbsolutePath(xdg) ? notOursAlone(QFile::encodeName(xdg), true) : "not an absolute path";
+        if (!refusal) {
+            return xdg;
+        }
+        if (warning) {
+            *warning = QStringLiteral("XDG_RUNTIME_DIR is passed over (%1)").arg(reason(xdg, refusal));
+        }
     }
     const QString folder = QDir::tempPath() + QStringLiteral("/rimok-") + QString::number(::getuid());
     const QByteArray path = QFile::encodeName(folder);
@@ -59,18 +111,8 @@ std::optional<QString> runtimeFolder(QString* why) {
         }
         return std::nullopt;
     }
-    struct stat st {};
-    const char* refusal = nullptr;
-    if (::lstat(path.constData(), &st) != 0) {
-        refusal = std::strerror(errno);
-    } else if (!S_ISDIR(st.st_mode)) {
-        refusal = "not a directory";
-    } else if (st.st_uid != ::getuid()) {
-        refusal = "owned by another user";
-    } else if ((st.st_mode & 07777) != 0700) {
-        refusal = "mode is not 0700";
-    }
-    if (refusal) {
+    // Our own folder is never a link: whoever planted one chose where it leads.
+    if (const char* refusal = notOursAlone(path, false)) {
         if (why) {
             *why = reason(folder, refusal);
         }
@@ -84,20 +126,33 @@ QString instanceName() {
 }
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name)
-    : lock_(folder + u'/' + name + QStringLiteral(".lock")),
-      socketPath_(folder + u'/' + name + QStringLiteral(".socket")) {
-    // Stale only when its owner is gone, never because it is old: the first copy may run for weeks.
-    lock_.setStaleLockTime(0);
-    if (lock_.tryLock(0)) {
+    : socketPath_(folder + u'/' + name + QStringLiteral(".socket")) {
+    // Never through a link, and never handed to a program we start: a child that outlived us would
+    // hold the lock on.
+    const QByteArray lockPath = QFile::encodeName(folder + u'/' + name + QStringLiteral(".lock"));
+    lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0) {
+        return;
+    }
+    // The kernel's lock, not the file's content, says whether a copy runs: it ends with the copy,
+    // however that ends.
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
         role_ = InstanceRole::First;
-    } else if (lock_.error() == QLockFile::LockFailedError) {
+        return;
+    }
+    if (errno == EWOULDBLOCK) {
         role_ = InstanceRole::Second;
     }
+    ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 SingleInstance::~SingleInstance() {
     if (server_) {
         server_->close();
+    }
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
     }
 }
 
@@ -129,17 +184,26 @@ void SingleInstance::acceptConnection() {
         // Bounded: the kernel holds what a client sends beyond this, and we never ask for it.
         socket->setReadBufferSize(64);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+        auto* idle = new QTimer(socket);
+        idle->setObjectName(QStringLiteral("idle"));
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        idle->start(kRequestTimeoutMs);
         readRequest(socket);
     }
 }
 
 void SingleInstance::readRequest(QLocalSocket* socket) {
-    // Never read more than the one request can be: anything longer is not it.
-    if (socket->bytesAvailable() < kRequestLength && !socket->canReadLine()) {
+    // Never read more than the longest request can be: anything longer is none of them.
+    if (socket->bytesAvailable() < kMaxRequestLength && !socket->canReadLine()) {
         return;
     }
-    const QByteArray request = socket->read(kRequestLength);
+    const QByteArray request = socket->readLine(kMaxRequestLength + 1);
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (request == QByteArray(kTodayRequest) && todayHandler_) {
+        answerToday(socket);
+        return;
+    }
     socket->abort();
     socket->deleteLater();
     if (request == QByteArray(kActivateRequest)) {
@@ -147,29 +211,58 @@ void SingleInstance::readRequest(QLocalSocket* socket) {
     }
 }
 
+void SingleInstance::answerToday(QLocalSocket* socket) {
+    // The making may take longer than a request may idle; the client waits for it.
+    delete socket->findChild<QTimer*>(QStringLiteral("idle"));
+    const std::string why = todayHandler_();
+    QByteArray answer = why.empty() ? QByteArray(kTodayDone) : QByteArray(kTodayFailed);
+    if (!why.empty()) {
+        QByteArray line = QByteArray::fromStdString(why);
+        line.replace('\n', ' ');
+        answer += line.left(kMaxAnswerLength - answer.size() - 1) + '\n';
+    }
+    socket->write(answer);
+    // Closes once the answer is out; a client gone meanwhile only loses it.
+    socket->disconnectFromServer();
+}
+
 bool SingleInstance::askFirstCopyToActivate(int timeoutMs) const {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    while (true) {
-        socket.connectToServer(socketPath_, QIODevice::WriteOnly);
-        if (socket.waitForConnected(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)))) {
-            break;
-        }
-        // The first copy takes the lock before it listens; give it that moment.
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(50);
+    if (!connectBefore(socket, socketPath_, QIODevice::WriteOnly, deadline)) {
+        return false;
     }
-    socket.write(kActivateRequest, kRequestLength);
-    const bool sent =
-        socket.waitForBytesWritten(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0))) ||
-        socket.bytesToWrite() == 0;
+    socket.write(kActivateRequest, sizeof(kActivateRequest) - 1);
+    const bool sent = socket.waitForBytesWritten(remaining(deadline)) || socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) {
-        socket.waitForDisconnected(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)));
+        socket.waitForDisconnected(remaining(deadline));
     }
     return sent;
+}
+
+TodayAnswer SingleInstance::askFirstCopyForToday(int connectMs, int answerMs) const {
+    QLocalSocket socket;
+    if (!connectBefore(socket, socketPath_, QIODevice::ReadWrite, QDeadlineTimer(connectMs))) {
+        return {};
+    }
+    const QDeadlineTimer deadline(answerMs);
+    socket.write(kTodayRequest, sizeof(kTodayRequest) - 1);
+    QByteArray answer;
+    while (!answer.endsWith('\n') && answer.size() < kMaxAnswerLength) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remaining(deadline))) {
+            break;
+        }
+        answer += socket.read(kMaxAnswerLength - answer.size());
+    }
+    socket.abort();
+    if (answer == QByteArray(kTodayDone)) {
+        return {true, true, {}};
+    }
+    if (answer.startsWith(kTodayFailed) && answer.endsWith('\n')) {
+        return {true, false, answer.mid(sizeof(kTodayFailed) - 1).chopped(1).toStdString()};
+    }
+    return {};
 }
 
 }  // namespace rimok

@@ -32,16 +32,21 @@ std::unique_ptr<Screen> screenOfStripMonitor(const Monitors& monitors) {
     return std::make_unique<QtScreen>();
 }
 
+// Font sizes are reckoned at the usual display's 96 pixels per inch where there is none.
+constexpr int kPixelsPerInchWithoutScreen = 96;
+
 }  // namespace
 
-void PrepareWorld() {
+void PrepareWorld(ScreenSource source) {
     // Before any font is made: a font already resolved keeps the face it found.
     installFontSubstitutions();
 
     // These live as long as the program.
     static std::unique_ptr<WallpaperInstaller> installer = installerForThisSession();
-    static const Monitors monitors = monitorsOfThisSession();
-    static const std::unique_ptr<Screen> screen = screenOfStripMonitor(monitors);
+    // Without a display there is no screen: the wallpaper is made at the base picture's own size.
+    const bool display = source == ScreenSource::Display;
+    static const Monitors monitors = display ? monitorsOfThisSession() : Monitors{};
+    static const std::unique_ptr<Screen> screen = display ? screenOfStripMonitor(monitors) : nullptr;
     static const QtPictureReader pictureReader;
 
     World world = worldFromEnvironment();
@@ -50,7 +55,9 @@ void PrepareWorld() {
     world.screen = screen.get();
     world.pictureReader = &pictureReader;
     // The strip's monitor, and so its pixels per inch, follow the settings file's MONITOR.
-    world.canvasFor = [](Picture& picture) { return qtCanvasFactory(screen->pixelsPerInch())(picture); };
+    world.canvasFor = [](Picture& picture) {
+        return qtCanvasFactory(screen ? screen->pixelsPerInch() : kPixelsPerInchWithoutScreen)(picture);
+    };
     StartProgram(std::move(world));
 }
 

@@ -47,15 +47,16 @@ namespace {
 constexpr char kVersion[] = RIMOK_VERSION;
 constexpr int kHeadlessPixelsPerInch = 96;
 
-// A maker for scripts and machines without a desktop: it must start where no display is at all.
-// With one, it reads the screen through the same platform as the program's window would.
-void choosePlatform() {
+// A maker for scripts and machines without a desktop: it must start where no display is at all, and
+// a screen size given on the command line leaves nothing to ask a display for. Otherwise it reads
+// the screen through the same platform as the program's window would.
+void choosePlatform(bool screenGiven) {
     const QByteArray qpaPlatform = qgetenv("QT_QPA_PLATFORM");
     const QByteArray waylandDisplay = qgetenv("WAYLAND_DISPLAY");
     const QByteArray display = qgetenv("DISPLAY");
     QByteArray platform =
         PlatformForSession(qpaPlatform, qgetenv("XDG_SESSION_TYPE"), waylandDisplay, display);
-    if (qpaPlatform.isEmpty() && waylandDisplay.isEmpty() && display.isEmpty()) {
+    if (screenGiven || (qpaPlatform.isEmpty() && waylandDisplay.isEmpty() && display.isEmpty())) {
         platform = "offscreen";
     }
     if (!platform.isEmpty()) {
@@ -65,9 +66,27 @@ void choosePlatform() {
 
 // stderr carries the error message and nothing else; Qt's own notes (a missing runtime folder on a
 // bare machine, say) would get in the way of scripts that read it.
+// Qt's fatal message is the display or platform plugin that could not be had; Qt would then abort,
+// which reads as a crash, with advice to reinstall that would not help. The warning just before it
+// says which display or plugin failed.
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
+    static std::string lastWarning;
+    if (type == QtWarningMsg) {
+        lastWarning = message.toStdString();
+    }
+    if (type == QtCriticalMsg) {
         NoteOnStderr(message.toStdString());
+    }
+    if (type == QtFatalMsg) {
+        if (!lastWarning.empty()) {
+            NoteOnStderr(lastWarning);
+        }
+        NoteOnStderr("cannot open the display to read the screen's size from (QT_QPA_PLATFORM=" +
+                       qgetenv("QT_QPA_PLATFORM").toStdString() + " WAYLAND_DISPLAY=" +
+                       qgetenv("WAYLAND_DISPLAY").toStdString() + " DISPLAY=" + qgetenv("DISPLAY").toStdString() +
+                       "); --screen WIDTHxHEIGHT makes the picture without one");
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
 }
 
@@ -266,7 +285,7 @@ int main(int argc, char** argv) {
     }
 
     std::jthread fontconfig = startLoadingFontconfig();
-    choosePlatform();
+    choosePlatform(options.screen.has_value());
     qInstallMessageHandler(keepQtQuiet);
     installFontSubstitutions();
     // Only the program's name: the arguments are ours, and Qt must not take a file named "-reverse"

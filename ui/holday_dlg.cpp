@@ -9,6 +9,7 @@
 
 #include "base/messages.h"
 #include "core/dates/fixed_holidays.h"
+#include "core/dates/holidays.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "ui/application.h"
@@ -90,7 +91,7 @@ THoldayDlg::THoldayDlg(QWidget* parent)
             [this] { Guarded([this] { NatHoldyCheckBoxClick(); }); });
 
     AllBitBtn->installEventFilter(this);
-    connect(OkBitBtn, &QPushButton::clicked, this, [this] { OkBitBtnClick(); });
+    connect(OkBitBtn, &QPushButton::clicked, this, [this] { Guarded([this] { OkBitBtnClick(); }); });
     connect(AllBitBtn, &QPushButton::clicked, this, [this] { AllBitBtnClick(); });
     connect(CloseBitBtn, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
     AddEdit->setFocus();
@@ -132,9 +133,13 @@ void THoldayDlg::OkBitBtnClick() {
     QToolButton* down = nullptr;
     for (int m = 1; m <= 12 && !down; ++m) {
         if (MonthButtons[m]->isChecked()) {
-            down = MonthButtons[m];
             // The validator lets through only what code page 932 can write.
-            AddHoliday[m] = Text(toCp932(AddEdit->text().toStdString()).value_or(std::string()));
+            const Text list(toCp932(AddEdit->text().toStdString()).value_or(std::string()));
+            // A list that would stop every make of its month is refused here with the make's own
+            // error; the old list stays, and so do the month and the text, to be put right.
+            CheckAddedHolidayList(m, list);
+            down = MonthButtons[m];
+            AddHoliday[m] = list;
         }
     }
     AddEdit->clear();

@@ -602,6 +602,7 @@ void TMainForm::MakeSpeedButtonClick() {
         showMessageHere(utf8(msg::kWallpaperNotFound));
         return;
     }
+    TakeTodayAfresh();
     MakeWallpaper();
 }
 
@@ -663,6 +664,15 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
+void TMainForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Back on another date (the window stayed open over midnight): the holiday dialog shows that
+    // day's lists.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Guarded([] { TakeTodayAfresh(); });
+    }
+}
+
 void TMainForm::FormActivate() {
     Guarded([this] {
         // Among the pending events is the painting of the window just shown.
@@ -671,12 +681,17 @@ void TMainForm::FormActivate() {
             return;
         }
         TopPanel->show();
+        TakeTodayAfresh();
         if (Settings.TodayText != Settings.LastMakDate) {
             InfoLabel->show();
             setTextColour(TopPanel, kClYellow);
             // The run does not return to the event loop until it ends: show the banner now.
             TopPanel->repaint();
-            MakeWallpaper();
+            // A failure shows its box; once that is closed the run ends as any other, so that no
+            // run waits on a person, with an exit code that says it failed.
+            if (!Guarded([] { MakeWallpaper(); })) {
+                unattendedRunFailed_ = true;
+            }
         } else {
             reinstallExistingWallpaper();
         }

@@ -36,6 +36,9 @@ class TMainForm : public QWidget {
     // A second copy asked for this window: bring it forward.
     void activateFromOtherCopy();
 
+    // The program's exit code: 1 once an unattended run failed to make its wallpaper, else 0.
+    int exitCode() const { return unattendedRunFailed_ ? 1 : 0; }
+
     // The window pulls the record into its controls; its handlers push the controls into the record.
     void ShowPosition();
     void ShowColorsAndFont();
@@ -130,6 +133,7 @@ class TMainForm : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void FormCreate();
@@ -154,6 +158,7 @@ class TMainForm : public QWidget {
     // The file last accepted in the open dialog, where it opens next time.
     QString lastChosenFile_;
     bool shownBefore_ = false;
+    bool unattendedRunFailed_ = false;
 };
 
 extern TMainForm* MainForm;

@@ -9,16 +9,13 @@
 
 namespace rimok {
 
-bool IsHoliday(std::int16_t day) {
+namespace {
+
+bool isHolidayIn(const Text& fixed, const Text& added, std::int16_t day) {
     bool result = false;
-    const std::int16_t month = todayNumber(TodayField::Month);
-    if (month < 1 || month > 12) {
-        return result;
-    }
     // The joined text is a system text too: what lies beyond 255 bytes is never examined, and a number
     // cut there counts with the digits that remain.
-    const Text joined =
-        FixHoliday[static_cast<std::size_t>(month)] + AddHoliday[static_cast<std::size_t>(month)];
+    const Text joined = fixed + added;
     std::string_view work = joined.view();
     while (!work.empty() && !result) {
         std::string_view piece = work;
@@ -32,6 +29,29 @@ bool IsHoliday(std::int16_t day) {
         result = StrToInt(Text(piece)) == static_cast<std::int32_t>(day);
     }
     return result;
+}
+
+}  // namespace
+
+bool IsHoliday(std::int16_t day) {
+    const std::int16_t month = todayNumber(TodayField::Month);
+    if (month < 1 || month > 12) {
+        return false;
+    }
+    return isHolidayIn(FixHoliday[static_cast<std::size_t>(month)], AddHoliday[static_cast<std::size_t>(month)],
+                       day);
+}
+
+void CheckAddedHolidayList(int month, const Text& added) {
+    if (month < 1 || month > 12) {
+        return;
+    }
+    // A leap year: the 29th of February is asked for in some year.
+    constexpr std::int16_t kLeapYear = 0;
+    const std::int16_t days = DaysInMonth(kLeapYear, static_cast<std::int16_t>(month));
+    for (std::int16_t day = 1; day <= days; ++day) {
+        isHolidayIn(FixHoliday[static_cast<std::size_t>(month)], added, day);
+    }
 }
 
 }  // namespace rimok

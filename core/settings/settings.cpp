@@ -51,6 +51,16 @@ void InitDefaults() {
     SetFixHoliday();
 }
 
+void TakeTodayAfresh() {
+    if (!TheWorld().clock) {
+        return;
+    }
+    MutableWorld().today = TheWorld().clock();
+    Settings.TodayText = DateToStr(TheWorld().today);
+    // The national holidays are those of today's year.
+    SetFixHoliday();
+}
+
 void ResetDayColors() {
     for (const Setting& setting : kSettingTable) {
         if (const auto* colour = std::get_if<ColourSetting>(&setting.form)) {

@@ -14,6 +14,10 @@ inline constexpr char kWallpaperFileName[] = "RIMOK00.BMP";
 
 // Gives every field and both holiday lists their start-up value.
 void InitDefaults();
+// Today from the world's clock, when it has one: its date, TodayText and the fixed lists of its year.
+// Taken at every make and whenever the window comes back on another date, so that a copy left running
+// over midnight makes and shows the new day's month.
+void TakeTodayAfresh();
 // The five day colours back to their defaults, nothing else.
 void ResetDayColors();
 // Lowers a distance or the spacing above the main window's range to the range's top, as its scroll

@@ -193,6 +193,15 @@ bool IniFileExists() {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+Text StoredMakDate() {
+    try {
+        const std::string_view names[] = {"MAKDATE"};
+        return Text(readProfileKeys(iniPathOnDisk(), kSection, names)[0].value_or(std::string()));
+    } catch (const RimokError&) {
+        return Text();
+    }
+}
+
 Text ColorToString(Colour colour) {
     for (const auto& entry : kColourNames) {
         if (entry.value == colour) {

@@ -28,6 +28,10 @@ void SaveSettings();
 // Whether a regular file stands at the settings file's path; false when that path cannot be used.
 bool IniFileExists();
 
+// The date text of the last wallpaper as the settings file holds it now (MAKDATE), which a running
+// copy may have written since it started; empty when the file or the key is not there.
+Text StoredMakDate();
+
 // The colour's name from the colour-name table, else "$" and eight upper-case hexadecimal digits.
 Text ColorToString(Colour colour);
 // A colour name (ASCII letter case ignored) or an integer text within -21..0x02FFFFFF; nullopt otherwise.

@@ -41,12 +41,17 @@ std::string programFile() {
 
 }  // namespace
 
-World worldFromEnvironment() {
-    World world;
+LocalDate TodayFromClock() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    world.today = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+World worldFromEnvironment() {
+    World world;
+    world.today = TodayFromClock();
+    world.clock = TodayFromClock;
     world.programPath = programFile();
     world.iniOverride = environment("RIMOK_INI");
     world.configHome = environment("XDG_CONFIG_HOME");

@@ -19,7 +19,9 @@
 namespace rimok {
 
 struct World {
-    LocalDate today;          // the local date of the system clock, read once
+    LocalDate today;          // the local date of the system clock, read at start and at every make
+    // The local date of the system clock now; empty where today stays as given (tests, a fixed date).
+    std::function<LocalDate()> clock;
     std::string programPath;  // the program file's full path (UTF-8), for the settings file's folder
     std::string iniOverride;  // RIMOK_INI: names the settings file itself when not empty
     std::string configHome;   // $XDG_CONFIG_HOME, else ~/.config
@@ -38,6 +40,9 @@ struct World {
     // The canvas the strip is drawn on, over the picture being made or a part of it.
     CanvasFactory canvasFor;
 };
+
+// The local date of the system clock.
+LocalDate TodayFromClock();
 
 // The world as this process finds it: the clock, /proc/self/exe and the environment variables.
 // The screen, the installer and the canvas are left for the platform layer to fill in.

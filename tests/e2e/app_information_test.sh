@@ -21,7 +21,7 @@ check_answer() {
     case $argument in
     -V | --version) [ "$out" = "rimok $version" ] || fail "$argument printed: $out" ;;
     *)
-        grep -q '^usage: rimok \[-e\]$' <<<"$out" || fail "$argument printed no usage line: $out"
+        grep -q '^usage: rimok \[-e | --daily\]$' <<<"$out" || fail "$argument printed no usage line: $out"
         for option in -e -h --help -V --version; do
             grep -q -- " $option[ ,]" <<<"$out" || fail "$argument: the help does not name $option"
         done

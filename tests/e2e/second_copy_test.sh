@@ -19,12 +19,12 @@ xdotool windowfocus --sync "$other"
 [ "$(xdotool getwindowfocus)" = "$other" ] || fail "could not move the focus away"
 
 # The second copy lives elsewhere, and its settings file is a FIFO: reading it would block forever,
-# so ending at all shows that it was never read. "-e" would ask for an unattended run.
+# so ending at all shows that it was never read. "-x" would be an argument of its own.
 second_prog=$(program_copy "$E2E_WORK/second")
 mkfifo "$E2E_WORK/second/RIMOK.INI"
 windows_before=$(xdotool search --name '' | sort)
 started=$(now_ms)
-start_program second "$second_prog" -e
+start_program second "$second_prog" -x
 wait_for_exit "$second" 5 || fail "the second copy did not end"
 elapsed=$(($(now_ms) - started))
 [ "$EXIT_CODE" = 0 ] || fail "the second copy ended with $EXIT_CODE"

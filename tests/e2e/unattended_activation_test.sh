@@ -129,7 +129,7 @@ mv "$base.away" "$base"
 wait_for_exit "$pid" 10 || fail "the program did not end"
 echo "ok: closing the message runs it again"
 
-# 5. No base picture: the error box. Once it is closed, no second one comes, and the window stays.
+# 5. No base picture: the error box. Once it is closed, no second one comes, and the run ends failed.
 write_settings "$ini" "" ""
 start_program third "$prog" -e
 main=$(wait_for_window RIMOK 15) || fail "no main window"
@@ -140,7 +140,7 @@ while [ "$SECONDS" -lt "$deadline" ]; do
     [ -z "$(other_windows RIMOK "$main")" ] || fail "the run came back after the error box closed"
     sleep 0.05
 done
-sleep 2
-kill -0 "$third" 2>/dev/null || fail "the program ended after the error"
+wait_for_exit "$third" 5 || fail "the run did not end after its error box was closed"
+[ "$EXIT_CODE" = 1 ] || fail "the failed run ended with $EXIT_CODE, not 1"
 [ "$(grep -c . "$E2E_WORK/third.log")" = 1 ] || fail "more than one error reported"
 pass

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# An unattended run that has nothing to make a wallpaper from shows the error box and stays open:
-# no settings file at all, or one that names no base picture. Nothing is written.
+# An unattended run that has nothing to make a wallpaper from shows the error box and waits for it:
+# no settings file at all, or one that names no base picture. Nothing is written. Once the box is
+# closed the run ends by itself 3 s later with exit code 1, so that no later run waits behind it.
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -24,14 +25,21 @@ check_case() {
     local dx=$((x + w / 2 - 512)) dy=$((y + h / 2 - 384))
     [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "$name: the error box is at $x,$y ${w}x$h, not centred"
     screenshot "$shots/$name.png"
-    # The timer never starts: the window is still there well after 3 s.
+    # The box waits for the user: the window is still there well after 3 s.
     sleep 3.5
-    kill -0 "$pid" 2>/dev/null || fail "$name: the program ended after the error"
+    kill -0 "$pid" 2>/dev/null || fail "$name: the program ended while its error box was open"
     [ -n "$(other_windows RIMOK "$main")" ] || fail "$name: the error box went away by itself"
     [ "$(ls -l --time-style=+%s.%N "$folder")" = "$before" ] || fail "$name: files were written"
     grep -q '拡張子 . の画像形式は処理できません' "$E2E_WORK/program.log" || fail "$name: not the extension error"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    # OK closes the box; the run ends about 3 s later, failed.
+    xdotool windowfocus --sync "$box" key Return
+    local closed
+    closed=$(now_ms)
+    wait_for_exit "$pid" 8 || fail "$name: the run did not end after its error box was closed"
+    local elapsed=$(($(now_ms) - closed))
+    [ "$EXIT_CODE" = 1 ] || fail "$name: exit code $EXIT_CODE after the failed run, not 1"
+    [ "$elapsed" -ge 2500 ] && [ "$elapsed" -le 5000 ] || fail "$name: ended $elapsed ms after the box closed"
+    [ "$(ls -l --time-style=+%s.%N "$folder")" = "$before" ] || fail "$name: files were written"
 }
 
 check_case no-settings-file

@@ -7,6 +7,8 @@
 #include "app/display_key.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,11 +21,14 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "tests/qt/qt_app_for_tests.h"
@@ -76,6 +81,24 @@ TEST_F(RuntimeFolderTest, TheSessionsRuntimeFolderIsUsedWhenSet) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
     EXPECT_EQ(runtimeFolder(), tmp.path());
     EXPECT_FALSE(QFileInfo::exists(ours));
+}
+
+// Whoever else can write in the session's folder could plant the lock or the socket there.
+TEST_F(RuntimeFolderTest, ASessionFolderThatIsNotOursAloneIsPassedOverWithAWarning) {
+    const QString open = tmp.path() + QStringLiteral("/open");
+    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
+    for (const QString& session : {open, QStringLiteral("relative/run"), tmp.path() + QStringLiteral("/none")}) {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(session));
+        QString warning;
+        EXPECT_EQ(runtimeFolder(nullptr, &warning), ours) << session.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("XDG_RUNTIME_DIR")) && warning.contains(session))
+            << warning.toStdString();
+    }
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(open));
+    QString warning;
+    runtimeFolder(nullptr, &warning);
+    EXPECT_TRUE(warning.contains(QStringLiteral("mode is not 0700"))) << warning.toStdString();
 }
 
 TEST_F(RuntimeFolderTest, WithoutItOurFolderIsMadeUserOnly) {
@@ -218,6 +241,7 @@ class SingleInstanceTest : public ::testing::Test {
     QTemporaryDir tmp;
     const QString name = QStringLiteral("rimok-test");
     QString socketPath() const { return tmp.path() + u'/' + name + QStringLiteral(".socket"); }
+    QString lockPath() const { return tmp.path() + u'/' + name + QStringLiteral(".lock"); }
 };
 
 TEST_F(SingleInstanceTest, TheFirstCopyHoldsTheLockAndALaterOneFindsIt) {
@@ -247,15 +271,14 @@ TEST_F(SingleInstanceTest, ACopyThatWasKilledLeavesNothingInTheWay) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QLockFile lock(tmp.path() + u'/' + name + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
+        const int lock = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT, 0600);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, socketFile.constData(), sizeof(address.sun_path) - 1);
         const bool bound =
             ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd, 1) == 0;
-        ::_exit(lock.tryLock(0) && bound ? 0 : 1);
+        ::_exit(lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 && bound ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -272,6 +295,110 @@ TEST_F(SingleInstanceTest, ACopyThatWasKilledLeavesNothingInTheWay) {
     ASSERT_EQ(second.role(), InstanceRole::Second);
     EXPECT_TRUE(second.askFirstCopyToActivate());
     EXPECT_TRUE(waitUntil([&] { return activations == 1; }));
+}
+
+// Whatever a lock file holds (nothing, junk, the number of a live process) it never decides: only a
+// copy holding the kernel's lock on it does.
+TEST_F(SingleInstanceTest, ALockFileThatNoCopyHoldsIsTakenWhateverItHolds) {
+    for (const QByteArray& content : {QByteArray(), QByteArray("junk\n\x01\xff"), QByteArray::number(::getpid()),
+                                      QByteArray("1\nrimok\nhost\n")}) {
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        SingleInstance first(tmp.path(), name);
+        EXPECT_EQ(first.role(), InstanceRole::First) << content.toStdString();
+    }
+}
+
+TEST_F(SingleInstanceTest, ACopyHoldingTheLockInAnotherProcessIsFound) {
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int lock = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT, 0600);
+        const char ok = lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char byte = 0;
+        (void)!::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    {
+        SingleInstance second(tmp.path(), name);
+        EXPECT_EQ(second.role(), InstanceRole::Second);
+    }
+    // Killed, or ended: the kernel lets the lock go with the process.
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    SingleInstance first(tmp.path(), name);
+    EXPECT_EQ(first.role(), InstanceRole::First);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) {
+        ::close(fd);
+    }
+}
+
+TEST_F(SingleInstanceTest, ALinkPlantedAsTheLockFileIsNotFollowed) {
+    const QString target = tmp.path() + QStringLiteral("/target");
+    ASSERT_TRUE(QFile::link(target, lockPath()));
+    SingleInstance copy(tmp.path(), name);
+    EXPECT_EQ(copy.role(), InstanceRole::Unguarded);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// The today request: the first copy makes it and answers; the second copy hears how it went.
+TEST_F(SingleInstanceTest, TheTodayRequestIsAnsweredWithTheOutcome) {
+    SingleInstance first(tmp.path(), name);
+    ASSERT_TRUE(first.listen());
+    std::vector<std::string> outcomes = {"", "ファイル /x/RIMOK00.BMP を作成できません\nsecond line"};
+    std::size_t asked = 0;
+    first.setTodayHandler([&] { return outcomes[asked++]; });
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++activations; });
+
+    // The second copy blocks while it waits, so it asks from a thread of its own.
+    const auto ask = [&] {
+        TodayAnswer answer;
+        std::atomic<bool> finished = false;
+        std::thread second([&] {
+            answer = SingleInstance(tmp.path(), name).askFirstCopyForToday(2000, 5000);
+            finished = true;
+        });
+        waitUntil([&] { return finished.load(); }, 6000);
+        second.join();
+        return answer;
+    };
+    const TodayAnswer done = ask();
+    EXPECT_TRUE(done.answered);
+    EXPECT_TRUE(done.done);
+    const TodayAnswer failed = ask();
+    EXPECT_TRUE(failed.answered);
+    EXPECT_FALSE(failed.done);
+    EXPECT_EQ(failed.reason, "ファイル /x/RIMOK00.BMP を作成できません second line");
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(activations, 0) << "asking for today does not raise the window";
+}
+
+TEST_F(SingleInstanceTest, NoAnswerToTheTodayRequestIsNoAnswerInTime) {
+    // A first copy that listens but has no today handler (an older copy) only drops the request.
+    SingleInstance first(tmp.path(), name);
+    ASSERT_TRUE(first.listen());
+    TodayAnswer answer{true, true, {}};
+    std::atomic<bool> finished = false;
+    std::thread second([&] {
+        answer = SingleInstance(tmp.path(), name).askFirstCopyForToday(500, 1000);
+        finished = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return finished.load(); }, 3000));
+    second.join();
+    EXPECT_FALSE(answer.answered);
+    EXPECT_FALSE(answer.done);
 }
 
 TEST_F(SingleInstanceTest, TheSocketIsForOurUserOnly) {
