@@ -142,8 +142,33 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{{"m5", "m5", "t 7", "ok"}, "9", "21", "", "", {}},
         // No month chosen: the typing is dropped.
         Sequence{{"t7", "ok"}, "9", "21", "", "", {}},
-        // Whatever is typed is stored as typed; nothing checks it.
-        Sequence{{"m6", "t x", "ok"}, "9", "21 x", "", "", {}}));
+        // What reads as numbers is stored as typed.
+        Sequence{{"m6", "t 05 +7", "ok"}, "9", "21 05 +7", "", "", {}}));
+
+// A list that would stop every make of its month is refused at OK with the error that make would
+// give, in the error box; the old list, the month and the typing stay, to be put right.
+TEST_F(HoldayDlgTest, AListAMakeWouldRefuseIsRefusedWithTheMakesError) {
+    struct Refused {
+        const char* typed;  // after June's "21"
+        const char* piece;  // the one the make stops at
+    };
+    for (const Refused& c : {Refused{" x", "x"}, Refused{",", "21,"}, Refused{"  5", ""},
+                             Refused{" ２５", "２５"}, Refused{" 5  ", ""}}) {
+        clickMonth(6);
+        // Typed as an input method would give it: Qt's key clicks know only ASCII.
+        dlg().AddEdit->end(false);
+        dlg().AddEdit->insert(utf8(c.typed));
+        ModalWatcher watcher;
+        pressOk();
+        EXPECT_EQ(watcher.messages(),
+                  std::vector<QString>{utf8("'") + utf8(c.piece) + utf8("' は整数ではありません。")})
+            << c.typed;
+        EXPECT_EQ(AddHoliday[6], Text("21")) << c.typed;
+        EXPECT_EQ(dlg().AddEdit->text(), utf8("21") + utf8(c.typed)) << c.typed;
+        EXPECT_EQ(downMonths(), std::vector<int>{6}) << c.typed;
+        clickMonth(6);  // raised again, for the next case
+    }
+}
 
 TEST_F(HoldayDlgTest, LeftClickOnAllOnlyExplains) {
     clickMonth(5);
