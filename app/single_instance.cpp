@@ -126,25 +126,33 @@ QString instanceName() {
 }
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name)
-    : socketPath_(folder + u'/' + name + QStringLiteral(".socket")) {
-    // Never through a link, and never handed to a program we start: a child that outlived us would
-    // hold the lock on.
-    const QByteArray lockPath = QFile::encodeName(folder + u'/' + name + QStringLiteral(".lock"));
-    lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0) {
-        return;
+    : lockPath_(QFile::encodeName(folder + u'/' + name + QStringLiteral(".lock"))),
+      socketPath_(folder + u'/' + name + QStringLiteral(".socket")) {
+    // A copy that ends removes the lock file while it still holds the lock; one that took the lock on
+    // the file just removed finds that the name leads elsewhere now, and tries again.
+    for (int attempt = 0; attempt < 3 && role_ == InstanceRole::Unguarded; ++attempt) {
+        // Never through a link, and never handed to a program we start: a child that outlived us
+        // would hold the lock on.
+        lockFd_ = ::open(lockPath_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd_ < 0) {
+            return;
+        }
+        // The kernel's lock, not the file's content, says whether a copy runs: it ends with the copy,
+        // however that ends.
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(lockFd_, &held) == 0 && ::lstat(lockPath_.constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                role_ = InstanceRole::First;
+                return;
+            }
+        } else if (errno == EWOULDBLOCK) {
+            role_ = InstanceRole::Second;
+        }
+        ::close(lockFd_);
+        lockFd_ = -1;
     }
-    // The kernel's lock, not the file's content, says whether a copy runs: it ends with the copy,
-    // however that ends.
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        role_ = InstanceRole::First;
-        return;
-    }
-    if (errno == EWOULDBLOCK) {
-        role_ = InstanceRole::Second;
-    }
-    ::close(lockFd_);
-    lockFd_ = -1;
 }
 
 SingleInstance::~SingleInstance() {
@@ -152,6 +160,8 @@ SingleInstance::~SingleInstance() {
         server_->close();
     }
     if (lockFd_ >= 0) {
+        // Nothing of ours stays behind; a killed copy's file is taken over by the next one.
+        ::unlink(lockPath_.constData());
         ::close(lockFd_);
     }
 }

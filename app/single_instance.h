@@ -4,6 +4,7 @@
 // listens on a local socket; a later copy finds the lock taken and asks the first copy over the socket
 // to bring its main window forward, or to make today's wallpaper, and ends.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -87,6 +88,7 @@ class SingleInstance : public QObject {
     void readRequest(QLocalSocket* socket);
     void answerToday(QLocalSocket* socket);
 
+    QByteArray lockPath_;
     int lockFd_ = -1;
     QString socketPath_;
     InstanceRole role_ = InstanceRole::Unguarded;

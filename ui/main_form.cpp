@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <array>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "adapters/qt/fonts.h"
 #include "adapters/qt/qt_canvas.h"
@@ -32,6 +35,7 @@
 #include "core/ports/installer.h"
 #include "core/settings/setting_table.h"
 #include "core/settings/settings.h"
+#include "core/settings/wallpaper_folder.h"
 #include "core/state/world.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -423,7 +427,7 @@ void TMainForm::ShowPosition() {
     // handler writes the capped value back.
     HPosScrollBar->setValue(Settings.XSpace);
     VPosScrollBar->setValue(Settings.YSpace);
-    OrgPanel->setText(shown(Settings.OrgPath));
+    showBasePicture();
     DaySpcScrollBar->setValue(Settings.DayClar);
     DaySpcPanel->setText(number(Settings.DayClar));
     TodayCheckBox->setChecked(Settings.NoToday);
@@ -590,7 +594,19 @@ void TMainForm::OrgSpeedButtonClick() {
         showMessageHere(QString::fromUtf8(refused.what()));
         return;
     }
+    showBasePicture();
+}
+
+void TMainForm::showBasePicture() {
     OrgPanel->setText(shown(Settings.OrgPath));
+    // A picture in a folder the user cannot write (the system's wallpapers) gets its wallpaper in the
+    // data folder; the panel's hint says where, as nothing else in the window would.
+    const std::string_view path = Settings.OrgPath.view();
+    const std::optional<std::string> moved =
+        Settings.OrgPath.empty() ? std::nullopt : MovedWallpaperFolder(path.substr(0, folderPartLength(path)));
+    OrgPanel->setToolTip(moved ? utf8("このフォルダーには書き込めないため、壁紙は %1 に作ります")
+                                     .arg(QString::fromStdString(*moved + kWallpaperFileName))
+                               : QString());
 }
 
 void TMainForm::MakeSpeedButtonClick() {

@@ -146,6 +146,8 @@ class TMainForm : public QWidget {
     void createBanner();
     void createComponents();
     void setPosition(std::int16_t position);
+    // The base picture's path in its panel, and where its wallpaper goes when not beside it.
+    void showBasePicture();
     // One of the five colour buttons: the colour dialog, then the setting and its swatch.
     void chooseDayColour(Colour& setting, QLabel* swatch);
     // A message of this window; the window becomes active again when it closes.

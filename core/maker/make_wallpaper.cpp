@@ -27,6 +27,7 @@
 #include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
+#include "core/settings/wallpaper_folder.h"
 #include "core/state/world.h"
 
 namespace rimok {
@@ -209,7 +210,7 @@ void KeepForNextMake(const std::optional<std::string>& keyBefore, const Picture&
 
 std::string WallpaperPathBytes(const Text& orgPath = Settings.OrgPath) {
     const std::string_view org = orgPath.view();
-    return std::string(org.substr(0, folderPartLength(org))) + kWallpaperFileName;
+    return WallpaperFolder(org.substr(0, folderPartLength(org))) + kWallpaperFileName;
 }
 
 // WallpaperPath, or nothing where it would not fit.

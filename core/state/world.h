@@ -25,7 +25,9 @@ struct World {
     std::string programPath;  // the program file's full path (UTF-8), for the settings file's folder
     std::string iniOverride;  // RIMOK_INI: names the settings file itself when not empty
     std::string configHome;   // $XDG_CONFIG_HOME, else ~/.config
-    std::string dataHome;     // $XDG_DATA_HOME, else ~/.local/share
+    // $XDG_DATA_HOME, else ~/.local/share; also where RIMOK00.BMP of a base picture in a folder the
+    // user cannot write goes. Empty: always beside the base picture.
+    std::string dataHome;
     std::string cacheHome;    // $XDG_CACHE_HOME, else ~/.cache; empty: nothing is cached
     Text shortDateForm = "yy/MM/dd";
     Text dateSeparator = "/";

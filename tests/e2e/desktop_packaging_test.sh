@@ -80,7 +80,10 @@ for page in rimok rimok-render; do
 done
 
 units=$root/usr/lib/systemd/user
-grep -qx 'ExecStart=rimok -e' "$units/rimok.service" || fail "the service does not run rimok -e"
+grep -qx 'ExecStart=/usr/bin/rimok --daily' "$units/rimok.service" || fail "the service does not run /usr/bin/rimok --daily"
+grep -qx 'ExecStart=/usr/local/bin/rimok --daily' "$local_root/usr/local/lib/systemd/user/rimok.service" ||
+    fail "under /usr/local the service does not run /usr/local/bin/rimok --daily"
+grep -q '^TimeoutStartSec=' "$units/rimok.service" || fail "the service has no start timeout"
 grep -qx 'Persistent=true' "$units/rimok.timer" || fail "the timer does not catch up"
 grep -qx 'WantedBy=timers.target' "$units/rimok.timer" || fail "the timer cannot be enabled"
 [ -x "$root/usr/bin/rimok" ] || fail "the units name a program that is not installed"

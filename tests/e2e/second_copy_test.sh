@@ -81,4 +81,37 @@ XDG_RUNTIME_DIR="" TMPDIR="$E2E_WORK/tmp" start_program late "$second_prog"
 wait_for_exit "$late" 5 || fail "without XDG_RUNTIME_DIR: the second copy did not end"
 [ "$EXIT_CODE" = 0 ] || fail "without XDG_RUNTIME_DIR: the second copy ended with $EXIT_CODE"
 kill -0 "$fallback" 2>/dev/null || fail "without XDG_RUNTIME_DIR: the first copy ended"
+kill "$fallback"
+wait "$fallback" 2>/dev/null || true
+
+# A runtime folder that others can write is passed over for the private one, with a warning.
+mkdir -p "$E2E_WORK/shared"
+chmod 1777 "$E2E_WORK/shared"
+XDG_RUNTIME_DIR="$E2E_WORK/shared" TMPDIR="$E2E_WORK/tmp" start_program shared "$first_prog"
+wait_for_window RIMOK 15 >/dev/null || fail "with a shared XDG_RUNTIME_DIR: no window"
+grep -q "XDG_RUNTIME_DIR is passed over.*mode is not 0700" "$E2E_WORK/shared.log" ||
+    fail "no warning about the shared runtime folder: $(cat "$E2E_WORK/shared.log")"
+[ -z "$(ls -A "$E2E_WORK/shared")" ] || fail "the lock or socket went into the shared folder"
+[ -S "$(ls "$private"/rimok-*.socket)" ] || fail "no socket in the private folder"
+kill "$shared"
+wait "$shared" 2>/dev/null || true
+
+# What a lock file holds never decides: junk in it (no copy holding it) keeps no one out.
+lock="$XDG_RUNTIME_DIR/rimok-$(id -u)-x11-${DISPLAY#:}.lock"
+printf 'junk\n\001' >"$lock"
+start_program after_junk "$first_prog"
+wait_for_window RIMOK 15 >/dev/null || fail "a junk lock file kept the first copy from starting"
+kill "$after_junk"
+wait "$after_junk" 2>/dev/null || true
+
+# Held by a process that never answers: the second copy says so and ends with 1.
+start_program holder flock "$lock" sleep 30
+wait_for_output yes 5 sh -c "[ -e '$lock' ] && echo yes" >/dev/null || fail "flock did not take the lock"
+sleep 0.2
+started=$(now_ms)
+start_program unanswered "$second_prog"
+wait_for_exit "$unanswered" 10 || fail "a second copy without an answer did not end"
+[ "$EXIT_CODE" = 1 ] || fail "a second copy without an answer ended with $EXIT_CODE, not 1"
+grep -q "did not answer" "$E2E_WORK/unanswered.log" || fail "it did not say so: $(cat "$E2E_WORK/unanswered.log")"
+[ $(($(now_ms) - started)) -lt 5000 ] || fail "it waited more than 5 s"
 pass
