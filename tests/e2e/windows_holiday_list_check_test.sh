@@ -32,12 +32,12 @@ enter() {
     click $((313 + 288 + 20)) $((210 + 36 + 10))
 }
 
-for list in "25," "25, 31" "２５" "3  5"; do
+for list in "25," "25, 31" "7 x" "3  5"; do
     : >"$E2E_WORK/rimok.log"
     enter "$list"
     box=$(wait_for_error_box "$main" 5) || fail "'$list' was taken without an error box"
-    first_piece=${list%% *}
-    [ "$list" = "3  5" ] && first_piece=""
+    # The piece the make stops at: the first that is no number.
+    case $list in "7 x") first_piece=x ;; "3  5") first_piece="" ;; *) first_piece=${list%% *} ;; esac
     grep -qF "rimok: '$first_piece' は整数ではありません" "$E2E_WORK/rimok.log" ||
         fail "'$list': not the make's error: $(cat "$E2E_WORK/rimok.log")"
     xdotool windowfocus --sync "$box" key Return
