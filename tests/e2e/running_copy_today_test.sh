@@ -21,8 +21,7 @@ set_makdate() { sed -i "s|^MAKDATE=.*\r\$|MAKDATE=$1\r|" "$ini"; }
 
 start_program window at_date "2027-01-31 23:59:57" "$prog"
 main=$(wait_for_window RIMOK 15) || fail "no main window"
-main_x=$(((1024 - 385) / 2))
-main_y=$(((768 - 279) / 2))
+read -r main_x main_y _ _ < <(window_geometry RIMOK)
 
 # 1. Past midnight, the make button makes February 2027 with the 1st as today.
 sleep 4

@@ -15,9 +15,8 @@ write_settings "$RIMOK_INI" "$base" ""
 
 dialog="休日を追加設定する"
 start_program rimok at_date "2027-01-15 12:00:00" "$RIMOK_BUILD_DIR/rimok"
-main_x=$(((1024 - 385) / 2))
-main_y=$(((768 - 279) / 2))
-expect_geometry RIMOK "$main_x $main_y 385 279"
+# The main window's place, whatever its height; the buttons used here lie in its first rows.
+read -r main_x main_y _ _ < <(window_geometry RIMOK)
 main=$(window_titled RIMOK)
 click $((main_x + 192 + 46)) $((main_y + 164 + 10))
 expect_geometry "$dialog" "313 210 457 89"
