@@ -66,10 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(displayKeyFor(host.toUpper() + ":" + n, {}, runtime) ==
                    displayKeyFor(host + ":" + n, {}, runtime));
     }
-    // Wayland: a plain socket name is taken in the runtime folder.
+    // Wayland: a plain socket name is taken in the runtime folder. A socket's whole path fits in 108
+    // bytes, so its name is short.
     QByteArray name;
     for (const char c : wayland) {
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') {
+        if (((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') && name.size() < 64) {
             name += c;
         }
     }

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "adapters/qt/qt_picture_reader.h"
+#include "adapters/qt/webp_first_frame.h"
 #include "base/error.h"
 #include "base/messages.h"
 #include "core/maker/fit_to_screen.h"
@@ -35,7 +37,12 @@ std::int64_t claimedPixels(std::string_view bytes) {
     QImageReader reader(&buffer);
     reader.setAllocationLimit(0);  // only the headers are read here
     const QSize size = reader.size();
-    return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
+    std::int64_t pixels = size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
+    // An animation's canvas, which Qt's reader does not tell without room to paint it.
+    if (const std::optional<WebpFrame> frame = firstWebpFrame(bytes)) {
+        pixels = std::max(pixels, std::int64_t{frame->canvasWidth} * frame->canvasHeight);
+    }
+    return pixels;
 }
 
 }  // namespace
