@@ -58,12 +58,12 @@ for page in rimok rimok-render; do
         [ -z "$warnings" ] || fail "$page.1: $warnings"
     fi
     for section in OPTIONS "EXIT STATUS" ENVIRONMENT FILES "SEE ALSO"; do
-        zcat "$man_file" | grep -q "^\.SH \"\?$section\"\?\$" || fail "$page.1 has no $section"
+        zcat "$man_file" | grep "^\.SH \"\?$section\"\?\$" >/dev/null || fail "$page.1 has no $section"
     done
 done
 # The pages as man shows them: the roff strings they define are filled in.
 shown_page() { zcat "$1" | groff -man -Tutf8 -rLL=200n 2>/dev/null | col -bx | tr -s ' '; }
-shown_page "$share/man/man1/rimok.1.gz" | grep -q 'install -D -m 644 /usr/share/rimok/rimok-autostart.desktop' ||
+shown_page "$share/man/man1/rimok.1.gz" | grep 'install -D -m 644 /usr/share/rimok/rimok-autostart.desktop' >/dev/null ||
     fail "rimok.1 names the wrong folder"
 # Installed under another prefix, the pages name its folders and carry the version.
 local_root=$SCRATCH/local
@@ -75,7 +75,7 @@ grep -q 'install -D -m 644 /usr/local/share/rimok/rimok-autostart.desktop' <<<"$
 ! grep -q '/usr/share/rimok' <<<"$local_page" || fail "rimok.1 under /usr/local still names /usr/share"
 version=$("$RIMOK_BUILD_DIR/rimok" --version | sed 's/^rimok //')
 for page in rimok rimok-render; do
-    shown_page "$local_root/usr/local/share/man/man1/$page.1.gz" | tail -n 1 | grep -q "rimok $version" ||
+    shown_page "$local_root/usr/local/share/man/man1/$page.1.gz" | tail -n 1 | grep "rimok $version" >/dev/null ||
         fail "$page.1 does not carry the version $version"
 done
 
