@@ -4,7 +4,7 @@
 #include "base/convert.h"
 #include "core/dates/date_text.h"
 #include "core/dates/months.h"
-#include "strip_test_support.h"
+#include "tests/core/strip_test_support.h"
 
 namespace rimok {
 namespace {

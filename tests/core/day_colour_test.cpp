@@ -3,7 +3,7 @@
 
 #include "core/dates/months.h"
 #include "core/maker/day_colours.h"
-#include "strip_test_support.h"
+#include "tests/core/strip_test_support.h"
 
 namespace rimok {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tests/picture_support.h"
+#include "tests/support/picture_support.h"
 
 namespace rimok {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/dates/holidays.h"
 #include "core/dates/months.h"
-#include "strip_test_support.h"
+#include "tests/core/strip_test_support.h"
 
 namespace rimok {
 namespace {

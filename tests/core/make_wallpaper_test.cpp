@@ -25,7 +25,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/state/world.h"
-#include "tests/core/bmp_test_support.h"
+#include "tests/support/bmp_test_support.h"
 
 namespace rimok {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings_file_fixture.h"
+#include "tests/core/settings_file_fixture.h"
 
 namespace rimok {
 namespace {

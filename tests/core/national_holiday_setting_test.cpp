@@ -6,8 +6,8 @@
 #include "core/dates/fixed_holidays.h"
 #include "core/dates/holidays.h"
 #include "core/maker/strip.h"
-#include "settings_file_fixture.h"
-#include "strip_test_support.h"
+#include "tests/core/settings_file_fixture.h"
+#include "tests/core/strip_test_support.h"
 
 namespace rimok {
 namespace {

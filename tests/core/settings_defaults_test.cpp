@@ -6,7 +6,7 @@
 #include "base/messages.h"
 #include "core/dates/fixed_holidays.h"
 #include "core/settings/settings_location.h"
-#include "settings_file_fixture.h"
+#include "tests/core/settings_file_fixture.h"
 
 namespace rimok {
 namespace {

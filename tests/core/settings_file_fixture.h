@@ -9,7 +9,7 @@
 #include "core/settings/settings_file.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
-#include "write_faults.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok {
 

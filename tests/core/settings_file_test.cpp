@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "base/messages.h"
-#include "settings_file_fixture.h"
-#include "tests/printable.h"
+#include "tests/core/settings_file_fixture.h"
+#include "tests/support/printable.h"
 
 namespace rimok {
 namespace {

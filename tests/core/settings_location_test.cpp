@@ -14,7 +14,7 @@
 
 #include "core/settings/settings.h"
 #include "core/state/world.h"
-#include "write_faults.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok {
 namespace {

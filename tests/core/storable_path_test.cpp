@@ -6,8 +6,8 @@
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/state/world.h"
-#include "error_message.h"
-#include "write_faults.h"
+#include "tests/support/error_message.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok {
 namespace {

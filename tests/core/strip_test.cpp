@@ -5,7 +5,7 @@
 
 #include "core/maker/day_colours.h"
 #include "core/maker/strip.h"
-#include "strip_test_support.h"
+#include "tests/core/strip_test_support.h"
 
 namespace rimok {
 namespace {

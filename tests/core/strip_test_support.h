@@ -10,7 +10,7 @@
 #include "core/ports/canvas.h"
 #include "core/settings/settings.h"
 #include "core/state/world.h"
-#include "tests/core/error_message.h"
+#include "tests/support/error_message.h"
 
 namespace rimok::testing {
 

@@ -27,7 +27,7 @@ namespace {
 
 // Decoding fills every pixel the headers claim, which a file of a few bytes may make the reader's cap
 // of 2^28: the fuzzer would spend its time filling memory. Larger claims are left to the reader's
-// own tests (tests/qt).
+// own tests (tests/adapters/qt).
 constexpr std::int64_t kDecodedPixelsMax = std::int64_t{1} << 22;
 
 std::int64_t claimedPixels(std::string_view bytes) {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "adapters/desktop/quoting.h"
-#include "tests/desktop/sway_unquoted.h"
+#include "tests/adapters/desktop/sway_unquoted.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace rimok {

@@ -23,7 +23,7 @@
 #include "base/messages.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
-#include "tests/printable.h"
+#include "tests/support/printable.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/controls.h"
 #include "ui/holday_dlg.h"

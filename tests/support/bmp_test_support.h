@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "tests/core/error_message.h"
-#include "tests/core/write_faults.h"
+#include "tests/support/error_message.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok::testing {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/bmp.h"
-#include "canvas_support.h"
+#include "tests/support/canvas_support.h"
 #include "core/maker/layout_recorder.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/maker/outline.h"

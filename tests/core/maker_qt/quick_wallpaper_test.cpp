@@ -16,7 +16,7 @@
 
 #include "adapters/qt/qt_canvas.h"
 #include "base/bmp_format.h"
-#include "canvas_support.h"
+#include "tests/support/canvas_support.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/maker/quick_wallpaper.h"
 #include "core/ports/screen.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "adapters/qt/qt_picture_reader.h"
-#include "canvas_support.h"
+#include "tests/support/canvas_support.h"
 #include "core/maker/fitted_cache.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/ports/screen.h"

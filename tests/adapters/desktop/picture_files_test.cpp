@@ -10,7 +10,7 @@
 #include <set>
 
 #include "adapters/desktop/picture_files.h"
-#include "tests/core/write_faults.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok {
 namespace {

@@ -31,8 +31,8 @@
 #include "adapters/qt/qt_picture_reader.h"
 #include "base/error.h"
 #include "base/messages.h"
-#include "tests/core/bmp_test_support.h"
-#include "tests/qt/qt_app_for_tests.h"
+#include "tests/support/bmp_test_support.h"
+#include "tests/support/qt_app_for_tests.h"
 
 extern char** environ;
 

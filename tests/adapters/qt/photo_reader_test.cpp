@@ -24,10 +24,10 @@
 #include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/state/world.h"
-#include "tests/core/bmp_test_support.h"
-#include "tests/qt/canvas_support.h"
-#include "tests/qt/ppm_pixels.h"
-#include "tests/qt/qt_app_for_tests.h"
+#include "tests/support/bmp_test_support.h"
+#include "tests/support/canvas_support.h"
+#include "tests/adapters/qt/ppm_pixels.h"
+#include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
 namespace {

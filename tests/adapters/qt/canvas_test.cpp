@@ -10,7 +10,7 @@
 #include <string>
 
 #include "adapters/qt/qt_canvas.h"
-#include "canvas_support.h"
+#include "tests/support/canvas_support.h"
 
 namespace rimok {
 namespace {

@@ -23,7 +23,7 @@
 
 #include "base/bmp.h"
 #include "base/error.h"
-#include "tests/qt/qt_app_for_tests.h"
+#include "tests/support/qt_app_for_tests.h"
 #include "ui/message_box.h"
 
 namespace rimok {

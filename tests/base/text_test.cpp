@@ -4,7 +4,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/text.h"
-#include "tests/printable.h"
+#include "tests/support/printable.h"
 
 namespace rimok {
 namespace {

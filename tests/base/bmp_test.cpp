@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "base/regular_file.h"
-#include "tests/core/bmp_test_support.h"
+#include "tests/support/bmp_test_support.h"
 
 namespace rimok {
 namespace {

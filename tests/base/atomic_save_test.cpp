@@ -12,9 +12,9 @@
 #include <set>
 
 #include "base/regular_file.h"
-#include "fuse_folder.h"
-#include "sync_calls.h"
-#include "write_faults.h"
+#include "tests/base/fuse_folder.h"
+#include "tests/base/sync_calls.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok {
 namespace {

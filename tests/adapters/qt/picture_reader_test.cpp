@@ -18,8 +18,8 @@
 
 #include "base/error.h"
 #include "base/messages.h"
-#include "tests/qt/ppm_pixels.h"
-#include "tests/qt/qt_app_for_tests.h"
+#include "tests/adapters/qt/ppm_pixels.h"
+#include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "write_faults.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "write_faults.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok::faults {
 

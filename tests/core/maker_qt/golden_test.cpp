@@ -11,7 +11,7 @@
 
 #include "adapters/qt/qt_canvas.h"
 #include "base/bmp.h"
-#include "canvas_support.h"
+#include "tests/support/canvas_support.h"
 #include "core/maker/make_wallpaper.h"
 #include "core/ports/screen.h"
 #include "core/settings/settings.h"

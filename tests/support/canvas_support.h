@@ -11,8 +11,8 @@
 #include "core/settings/settings.h"
 #include "core/settings/starting_settings.h"
 #include "core/state/world.h"
-#include "tests/picture_support.h"
-#include "tests/qt/qt_app_for_tests.h"
+#include "tests/support/picture_support.h"
+#include "tests/support/qt_app_for_tests.h"
 
 namespace rimok::testing {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "write_faults.h"
+#include "tests/support/write_faults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sync_calls.h"
+#include "tests/base/sync_calls.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

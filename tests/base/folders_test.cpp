@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "tests/core/write_faults.h"
+#include "tests/support/write_faults.h"
 
 namespace rimok {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "adapters/desktop/quoting.h"
-#include "tests/desktop/sway_unquoted.h"
+#include "tests/adapters/desktop/sway_unquoted.h"
 
 namespace rimok {
 namespace {

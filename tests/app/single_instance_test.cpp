@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/qt/qt_app_for_tests.h"
+#include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
 namespace {
