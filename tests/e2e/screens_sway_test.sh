@@ -76,9 +76,12 @@ as_sway_user grim "$SWAY_HOME/both.png"
 convert "$SWAY_HOME/both.png" -resize 50% "$shots/sway-two-outputs.png"
 
 # rimok itself through Qt's Wayland plugin, no XWayland given: the unattended run makes the day's
-# pictures, both outputs show them, and it ends.
+# pictures, both outputs show them, and it ends. In the sanitizer build the leak check is off for this
+# run alone: Qt's Wayland plugin leaves its protocol objects to the process's end and is unloaded
+# before the check, so no suppression can name it; every other check stays on.
 rm -f "$strip_picture" "$other_picture"
-as_sway_user SWAYSOCK="$SWAY_SOCKET" RIMOK_INI="$SWAY_HOME/RIMOK.INI" timeout 60 "$RIMOK_BUILD_DIR/rimok" -e \
+as_sway_user SWAYSOCK="$SWAY_SOCKET" RIMOK_INI="$SWAY_HOME/RIMOK.INI" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 60 "$RIMOK_BUILD_DIR/rimok" -e \
     >"$E2E_WORK/rimok.log" 2>&1 || fail "rimok -e on Qt's Wayland plugin: $(cat "$E2E_WORK/rimok.log")"
 check_outputs "rimok -e on Wayland"
 
