@@ -2,6 +2,7 @@
 // Which monitor the day strip goes on.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/values/monitor.h"
@@ -15,6 +16,11 @@ struct StripCase {
     std::string wanted;
     std::string expected;  // the chosen monitor's name; "" for none
 };
+
+// Printed as its name: gtest would dump the case's bytes, pointers included, into every test's name.
+void PrintTo(const StripCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 Monitor at(const char* name, int x, int y, bool primary = false) {
     return {name, primary, x, y, 1920, 1080, 1};
