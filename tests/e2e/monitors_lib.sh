@@ -54,16 +54,16 @@ CONF
     local number=""
     read -r -t 20 number <"$fifo" || fail "Xorg did not start: $(tail -n 5 "$E2E_WORK/xorg.log")"
     export DISPLAY=":$number"
-    local spec index=0 right=0 bottom=0 arguments=()
-    for spec in "$@"; do
-        local geometry=${spec%\*} size place width height x y
+    local monitor index=0 right=0 bottom=0 arguments=()
+    for monitor in "$@"; do
+        local geometry=${monitor%\*} size place width height x y
         size=${geometry%%+*}
         place=${geometry#*+}
         width=${size%x*} height=${size#*x} x=${place%+*} y=${place#*+}
         xrandr --newmode "rimok$index" $(dummy_modeline "$width" "$height")
         xrandr --addmode "DUMMY$index" "rimok$index"
         arguments+=(--output "DUMMY$index" --mode "rimok$index" --pos "${x}x${y}")
-        [ "$spec" = "$geometry" ] || arguments+=(--primary)
+        [ "$monitor" = "$geometry" ] || arguments+=(--primary)
         right=$((x + width > right ? x + width : right))
         bottom=$((y + height > bottom ? y + height : bottom))
         index=$((index + 1))
@@ -86,10 +86,10 @@ start_sway() {
     chmod 755 "$E2E_WORK"
     chmod 700 "$SWAY_RUN"
     chown "$SWAY_USER" "$SWAY_RUN" "$SWAY_HOME"
-    local spec index=1
+    local output index=1
     : >"$E2E_WORK/sway.conf"
-    for spec in "$@"; do
-        local geometry=${spec%@*} scale=${spec#*@}
+    for output in "$@"; do
+        local geometry=${output%@*} scale=${output#*@}
         local size=${geometry%%+*} place=${geometry#*+}
         echo "output HEADLESS-$index mode $size scale $scale pos ${place%+*} ${place#*+}" >>"$E2E_WORK/sway.conf"
         index=$((index + 1))
