@@ -86,7 +86,8 @@ void SamplePanel::paintEvent(QPaintEvent* event) {
         on.setPen(textColour);
         on.drawText(box, static_cast<int>(alignment()), text());
     };
-    drawRing(painter, box, QFontMetrics(font()).height(), ringColourFor(textColour), caption);
+    // The widget's painter counts logical pixels, which Qt itself scales to the monitor.
+    drawRing(painter, box, QFontMetrics(font()).height(), 96, ringColourFor(textColour), caption);
     caption(painter);
 }
 

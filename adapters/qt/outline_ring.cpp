@@ -90,13 +90,13 @@ QColor ringColourFor(const QColor& number) {
     return RingIsBlack(rgb.red(), rgb.green(), rgb.blue()) ? QColor(0, 0, 0) : QColor(255, 255, 255);
 }
 
-void drawRing(QPainter& painter, const QRect& inkBounds, int cellHeight, const QColor& colour,
-              const std::function<void(QPainter&)>& ink) {
+void drawRing(QPainter& painter, const QRect& inkBounds, int cellHeight, int pixelsPerInch,
+              const QColor& colour, const std::function<void(QPainter&)>& ink) {
     if (inkBounds.isEmpty()) {
         return;
     }
-    const double width = RingWidth(cellHeight);
-    const int reach = RingReach(cellHeight);
+    const double width = RingWidth(cellHeight, pixelsPerInch);
+    const int reach = RingReach(cellHeight, pixelsPerInch);
     // Ink farther than the reach outside the device rings nothing on it: a huge font costs the
     // picture's size at most, not the glyphs'.
     const QRect device(0, 0, painter.device()->width(), painter.device()->height());
@@ -112,7 +112,8 @@ void drawRing(QPainter& painter, const QRect& inkBounds, int cellHeight, const Q
         maskPainter.translate(-area.topLeft());
         ink(maskPainter);
     }
-    const std::vector<float> distances = squaredDistances(mask, static_cast<float>((reach + 1) * (reach + 1)));
+    const std::vector<float> distances =
+        squaredDistances(mask, static_cast<float>((reach + 1) * (reach + 1)));
     QImage ring(area.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb opaque = colour.rgb();
     for (int y = 0; y < ring.height(); ++y) {

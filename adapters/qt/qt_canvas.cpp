@@ -218,7 +218,7 @@ void QtCanvas::ringOut(int x, int y, const Text& text) {
     }
     ink |= QRect(x, y, at - x, metrics.height());
     QPainter painter(&image_);
-    drawRing(painter, ink, metrics.height(), ringColourFor(colour_),
+    drawRing(painter, ink, metrics.height(), pixelsPerInch_, ringColourFor(colour_),
              [&](QPainter& mask) { drawCharacters(mask, x, y, characters); });
 }
 

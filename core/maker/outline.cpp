@@ -16,12 +16,12 @@ double linear(int channel) {
 
 }  // namespace
 
-double RingWidth(int cellHeight) {
-    return std::max(1.0, cellHeight / 12.0);
+double RingWidth(int cellHeight, int pixelsPerInch) {
+    return std::max(pixelsPerInch / 96.0, cellHeight / 12.0);
 }
 
-int RingReach(int cellHeight) {
-    return static_cast<int>(std::ceil(RingWidth(cellHeight))) + 1;
+int RingReach(int cellHeight, int pixelsPerInch) {
+    return static_cast<int>(std::ceil(RingWidth(cellHeight, pixelsPerInch))) + 1;
 }
 
 bool RingIsBlack(int red, int green, int blue) {

@@ -10,13 +10,15 @@
 
 namespace rimok {
 
-// The ring's width in pixels for text whose cell (ascent + descent) is `cellHeight` pixels high: a
-// twelfth of it, and never under one pixel, so that even the thinnest ring closes around every stroke.
-double RingWidth(int cellHeight);
+// The ring's width in pixels for text whose cell (ascent + descent) is `cellHeight` pixels high, on a
+// monitor of `pixelsPerInch`: a twelfth of the cell, and never under one pixel of a 96-ppi monitor
+// (two at 192), so that even the thinnest ring closes around every stroke and a monitor at 200 %
+// shows the ring a monitor at 100 % shows.
+double RingWidth(int cellHeight, int pixelsPerInch);
 
 // How far past the text's ink its ring reaches, in whole pixels: the width and the pixel over which
 // the ring fades out.
-int RingReach(int cellHeight);
+int RingReach(int cellHeight, int pixelsPerInch);
 
 // Whether the ring of a number of this sRGB colour is black (else white): black when the colour's
 // relative luminance, as the WCAG contrast ratio reckons it, is above 0.179, where black and white

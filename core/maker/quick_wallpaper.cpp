@@ -111,7 +111,7 @@ Area patchArea(const std::vector<DrawnText>& cells, int inkMargin, const PlainBm
     if (Settings.Outline) {
         int ring = 0;
         for (const DrawnText& cell : cells) {
-            ring = std::max(ring, RingReach(cell.height));
+            ring = std::max(ring, RingReach(cell.height, PixelsPerInchFor(TheWorld().screen)));
         }
         margin += ring;
     }

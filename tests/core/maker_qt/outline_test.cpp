@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/qt/qt_canvas.h"
 #include "base/bmp.h"
 #include "tests/support/canvas_support.h"
 #include "core/maker/layout_recorder.h"
@@ -168,7 +169,7 @@ TEST_P(OutlineOnPictures, RingContrastsWithEveryNumberAndNothingElseChanges) {
     setUp(true);
     const std::vector<DrawnText> layout = cells();
     ASSERT_EQ(layout.size(), 31u);
-    const int reach = RingReach(layout.front().height);
+    const int reach = RingReach(layout.front().height, 96);
     const Ink ink = inkOf(layout);
 
     const struct {
@@ -284,6 +285,59 @@ TEST_F(Outline, RingGrowsWithTheFont) {
     EXPECT_GE(small, 1);
     EXPECT_LE(small, 3);
     EXPECT_GE(large, small + 4);
+}
+
+// On a monitor at 200 % the ring is what it is at 100 %, twice as wide in device pixels, as the font
+// is: also where a small font leaves it at its narrowest. Measured straight below an underline, whose
+// flat edge the ring follows, as the sum of the ring's cover over the rows it reaches.
+TEST_F(Outline, RingWidensWithTheMonitorsScale) {
+    const std::uint32_t grey = rgb(128, 128, 128);
+    const auto ringWidth = [&](std::int16_t points, int pixelsPerInch) {
+        constexpr int kSize = 400;
+        const Text number("2");
+        Picture plainNumber = plain(kSize, kSize, grey);
+        Picture ringed = plainNumber;
+        for (const bool withRing : {false, true}) {
+            QtCanvas canvas(withRing ? ringed : plainNumber, pixelsPerInch);
+            canvas.setTransparentBackground();
+            canvas.setFontSize(points);
+            canvas.setFontStyle(fsUnderline);
+            canvas.setFontColor(0xFFFFFF);  // white, so a black ring
+            if (withRing) {
+                canvas.ringOut(20, 20, number);
+            }
+            canvas.textOut(20, 20, number);
+        }
+        int lowest = -1;  // the underline's lowest row, and a column through its middle
+        int column = -1;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (plainNumber.at(x, y) != grey) {
+                    lowest = y;
+                }
+            }
+        }
+        for (int x = 0; x < kSize && lowest >= 0; ++x) {
+            if (plainNumber.at(x, lowest) != grey) {
+                column = x + 2;  // clear of the line's rounded end
+                break;
+            }
+        }
+        EXPECT_GE(column, 0);
+        double cover = 0;
+        for (int y = lowest + 1; column >= 0 && y < kSize; ++y) {
+            cover += (128.0 - (ringed.at(column, y) & 0xFF)) / 128.0;
+        }
+        return cover;
+    };
+    for (const std::int16_t points : {5, 14, 40}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        const double at100 = ringWidth(points, 96);
+        const double at200 = ringWidth(points, 192);
+        EXPECT_GE(at100, 0.95);
+        // Hinting rounds each size's cell on its own, by a pixel at most.
+        EXPECT_NEAR(at200, 2 * at100, 0.2 * at100) << at100 << " at 100 %, " << at200 << " at 200 %";
+    }
 }
 
 // FNV-1a over a file's bytes.
