@@ -51,10 +51,14 @@ std::vector<FitTaps> tapsAlong(int count, int sourceCount, double scale, double 
 }
 
 // Where the screen's first pixel lies in the source along an axis: the overflow split in two. At the
-// source's own scale the split is rounded down to a whole pixel, a plain crop that keeps pixels sharp.
-double cropStart(int sourceCount, int count, double scale) {
+// source's own scale the split is rounded to a whole pixel, a plain crop that keeps pixels sharp: down
+// as the picture is shown, so up along an axis that runs the other way.
+double cropStart(int sourceCount, int count, double scale, bool reversed) {
     const double start = (sourceCount - count / scale) / 2;
-    return scale == 1.0 ? std::floor(start) : start;
+    if (scale != 1.0) {
+        return start;
+    }
+    return reversed ? std::ceil(start) : std::floor(start);
 }
 
 std::uint32_t channel(std::uint32_t pixel, int shift) {
@@ -109,7 +113,7 @@ std::size_t mostOpenRows(const std::vector<FitTaps>& down) {
 
 }  // namespace
 
-FittingRows::FittingRows(int sourceWidth, int sourceHeight, int width, int height)
+FittingRows::FittingRows(int sourceWidth, int sourceHeight, int width, int height, ReversedAxes reversed)
     : sourceWidth_(std::max(sourceWidth, 0)), sourceHeight_(std::max(sourceHeight, 0)) {
     keepsSource_ = width <= 0 || height <= 0 || sourceWidth_ == 0 || sourceHeight_ == 0 ||
                    (width == sourceWidth_ && height == sourceHeight_);
@@ -127,8 +131,8 @@ FittingRows::FittingRows(int sourceWidth, int sourceHeight, int width, int heigh
     }
     const double scale = std::max(static_cast<double>(width) / sourceWidth_,
                                   static_cast<double>(height) / sourceHeight_);
-    across_ = tapsAlong(width, sourceWidth_, scale, cropStart(sourceWidth_, width, scale));
-    down_ = tapsAlong(height, sourceHeight_, scale, cropStart(sourceHeight_, height, scale));
+    across_ = tapsAlong(width, sourceWidth_, scale, cropStart(sourceWidth_, width, scale, reversed.columns));
+    down_ = tapsAlong(height, sourceHeight_, scale, cropStart(sourceHeight_, height, scale, reversed.rows));
     // Only the source columns and rows some new pixel reads.
     firstColumn_ = across_.front().first;
     const int columns = across_.back().last() - firstColumn_ + 1;

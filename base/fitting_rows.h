@@ -26,9 +26,18 @@ struct FitTaps {
 // Each row is blended down into the sums of the new rows it is part of as it arrives, and a new row
 // is blended across as soon as its last source row is in; the sums are taken in the order of the
 // source rows, so the pixels come out the same however the rows were handed over.
+// Which of the source's axes run the other way from the picture as it is shown: a decoder that hands
+// over a picture stored mirrored or upside down fits it as stored, to be turned afterwards. Only a
+// plain crop of an odd overflow tells, whose odd pixel is then cut from the shown bottom or right as
+// it always is.
+struct ReversedAxes {
+    bool columns = false;
+    bool rows = false;
+};
+
 class FittingRows {
   public:
-    FittingRows(int sourceWidth, int sourceHeight, int width, int height);
+    FittingRows(int sourceWidth, int sourceHeight, int width, int height, ReversedAxes reversed = {});
 
     // The source rows some new pixel reads: the others may be passed over with skip(), undecoded.
     int firstRow() const { return firstRow_; }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "adapters/qt/fitting_set.h"
 #include "adapters/qt/refusal.h"
 #include "base/bmp.h"
 
@@ -38,7 +40,7 @@ std::string heifDecoderVersion() {
     return "no libheif";
 }
 
-DecodedPicture decodeHeif(std::string_view) {
+DecodedPicture decodeHeif(std::string_view, const std::vector<PictureSize>&) {
     refusePicture("HEIC and AVIF pictures are not supported: this build was made without libheif");
 }
 
@@ -72,7 +74,7 @@ std::string heifDecoderVersion() {
     return std::string("libheif ") + heif_get_version();
 }
 
-DecodedPicture decodeHeif(std::string_view file) {
+DecodedPicture decodeHeif(std::string_view file, const std::vector<PictureSize>& sizes) {
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context) {
         throw std::bad_alloc();
@@ -116,21 +118,25 @@ DecodedPicture decodeHeif(std::string_view file) {
     if (!plane || w <= 0 || h <= 0 || static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxBmpPixels) {
         refusePicture("the HEIF picture decodes to no picture");
     }
-    Picture& picture = decoded.picture;
-    picture.width = w;
-    picture.height = h;
-    picture.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    // Each row goes into the fits as it is turned into our pixels: libheif's picture is the only whole one.
+    FittingSet fitting(w, h, sizes);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
     const int step = alpha ? 4 : 3;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y <= fitting.lastRow(); ++y) {
+        if (!fitting.wants(y)) {
+            fitting.skip();
+            continue;
+        }
         const std::uint8_t* in = plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-        std::uint32_t* out = &picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
         for (int x = 0; x < w; ++x, in += step) {
             // Over black: each channel weighted by the alpha, rounded.
             const unsigned int a = alpha ? in[3] : 255u;
             const auto over = [a](unsigned int c) { return (c * a + 127) / 255; };
-            out[x] = 0xFF000000u | over(in[0]) << 16 | over(in[1]) << 8 | over(in[2]);
+            row[static_cast<std::size_t>(x)] = 0xFF000000u | over(in[0]) << 16 | over(in[1]) << 8 | over(in[2]);
         }
+        fitting.add(row.data());
     }
+    decoded.pictures = fitting.finish();
     decoded.width = w;
     decoded.height = h;
     return decoded;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ports/picture_reader.h"
 
@@ -22,6 +23,6 @@ bool looksLikeHeif(std::string_view file);
 
 // As PictureReader::decode, for a file looksLikeHeif takes. Without libheif it refuses every file,
 // saying that this build does not read the format.
-DecodedPicture decodeHeif(std::string_view file);
+DecodedPicture decodeHeif(std::string_view file, const std::vector<PictureSize>& sizes);
 
 }  // namespace rimok

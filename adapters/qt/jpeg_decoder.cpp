@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "adapters/qt/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "adapters/qt/fitting_set.h"
 #include "adapters/qt/orientation.h"
 #include "adapters/qt/refusal.h"
 #include "base/bmp.h"
@@ -58,9 +61,10 @@ struct Run {
     Errors errors{};
     bool created = false;
     std::string_view file;
-    int coverWidth = 0;
-    int coverHeight = 0;
+    std::vector<PictureSize> sizes;
+    Orientation orientation = Orientation::Upright;
     DecodedPicture decoded;
+    std::optional<FittingSet> fitting;
     std::vector<std::uint32_t> row;
     std::vector<unsigned char> cmykRow;
     std::string refusal;  // set before a jump back that is no library error
@@ -80,12 +84,12 @@ struct Run {
 // pixels: where that crop is odd, it would lie half a reduced pixel away from where the whole
 // picture's fitting puts it, so the next larger picture is taken, which the fitting then shrinks
 // with the crop where it belongs.
-unsigned int reductionFor(const jpeg_decompress_struct& info, int coverWidth, int coverHeight, bool swapped) {
-    if (coverWidth <= 0 || coverHeight <= 0) {
+unsigned int reductionFor(const jpeg_decompress_struct& info, PictureSize cover, bool swapped) {
+    if (cover.width <= 0 || cover.height <= 0) {
         return 1;
     }
-    const unsigned long width = static_cast<unsigned long>(swapped ? coverHeight : coverWidth);
-    const unsigned long height = static_cast<unsigned long>(swapped ? coverWidth : coverHeight);
+    const unsigned long width = static_cast<unsigned long>(swapped ? cover.height : cover.width);
+    const unsigned long height = static_cast<unsigned long>(swapped ? cover.width : cover.height);
     for (unsigned int denominator : {8u, 4u, 2u}) {
         // libjpeg rounds a reduced side up.
         const unsigned long w = (info.image_width + denominator - 1) / denominator;
@@ -100,6 +104,16 @@ unsigned int reductionFor(const jpeg_decompress_struct& info, int coverWidth, in
         return denominator;
     }
     return 1;
+}
+
+// The reduction that serves every size: the finest any of them needs.
+unsigned int reductionForAll(const jpeg_decompress_struct& info, const std::vector<PictureSize>& sizes,
+                             bool swapped) {
+    unsigned int reduction = 8;
+    for (const PictureSize size : sizes) {
+        reduction = std::min(reduction, reductionFor(info, size, swapped));
+    }
+    return reduction;
 }
 
 // The stored orientation from the APP1 markers libjpeg kept.
@@ -124,13 +138,37 @@ void cmykToRgb(const unsigned char* in, std::uint32_t* out, unsigned int count) 
     }
 }
 
-// The decode itself, between the jump's start and every libjpeg call: false when libjpeg failed or
-// the file was refused. Only the run's members change after the jump is set, so nothing is lost by
-// jumping back.
-bool decodeInto(Run& run) {
-    if (setjmp(run.errors.jump) != 0) {
-        return false;
+// What the program holds besides the decoder's buffers: its own code and libraries, Qt's among them.
+constexpr std::uint64_t kOwnMemory = 24ull << 20;
+
+// A progressive JPEG, or one whose colours come in scans of their own, is decoded from its DCT
+// coefficients of the whole picture, which libjpeg holds until the last scan is in: two bytes per
+// coefficient, 64 to a block, every block of every colour at its own sampling. Those are refused
+// where they would cost more than the 4 bytes a pixel (and some room) that any picture may.
+std::optional<std::string> coefficientsTooLarge(const jpeg_decompress_struct& info, std::size_t fileSize) {
+    if (!info.progressive_mode && info.comps_in_scan >= info.num_components) {
+        return std::nullopt;
     }
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto roundUp = [](std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; };
+        bytes += roundUp(component.width_in_blocks, static_cast<std::uint64_t>(component.h_samp_factor)) *
+                 roundUp(component.height_in_blocks, static_cast<std::uint64_t>(component.v_samp_factor)) *
+                 sizeof(JBLOCK);
+    }
+    const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
+    const std::uint64_t allowed = 4 * pixels + (64ull << 20) - kOwnMemory - std::min<std::uint64_t>(fileSize, 40ull << 20);
+    if (bytes <= allowed) {
+        return std::nullopt;
+    }
+    return "the JPEG's scans need " + std::to_string(bytes >> 20) + " MiB of coefficients for " +
+           std::to_string(pixels) + " pixels, more than the " + std::to_string(allowed >> 20) +
+           " MiB a picture of that size may take";
+}
+
+// The headers, up to the first scan, with the markers kept that say the orientation and the profile.
+void readHeaders(Run& run) {
     jpeg_decompress_struct& info = run.info;
     jpeg_create_decompress(&info);
     run.created = true;
@@ -139,60 +177,85 @@ bool decodeInto(Run& run) {
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+}
 
-    // The size is checked before any pixel is allocated.
+// Why the headers' picture is not decoded, checked before any pixel is allocated; empty when it is.
+std::string refusalOfSize(const jpeg_decompress_struct& info, std::size_t fileSize) {
     if (std::uint64_t{info.image_width} * info.image_height > kMaxBmpPixels) {
-        run.refusal = std::to_string(info.image_width) + " x " + std::to_string(info.image_height) +
-                      " pixels, more than " + std::to_string(kMaxBmpPixels);
-        return false;
+        return std::to_string(info.image_width) + " x " + std::to_string(info.image_height) +
+               " pixels, more than " + std::to_string(kMaxBmpPixels);
     }
+    return coefficientsTooLarge(info, fileSize).value_or("");
+}
+
+// The profile, the orientation and the file's own upright size.
+void readDescription(Run& run) {
+    jpeg_decompress_struct& info = run.info;
     JOCTET* profile = nullptr;
     unsigned int profileSize = 0;
     if (jpeg_read_icc_profile(&info, &profile, &profileSize) && profile) {
         run.decoded.colourProfile.assign(reinterpret_cast<const char*>(profile), profileSize);
         std::free(profile);
     }
-    const Orientation orientation = orientationOf(info);
-    const bool swapped = swapsSides(orientation);
+    run.orientation = orientationOf(info);
+    const bool swapped = swapsSides(run.orientation);
     run.decoded.width = static_cast<std::int32_t>(swapped ? info.image_height : info.image_width);
     run.decoded.height = static_cast<std::int32_t>(swapped ? info.image_width : info.image_height);
+}
 
+// Decoding starts at the scale that serves every size, in the picture's own pixel form.
+void startDecoding(Run& run) {
+    jpeg_decompress_struct& info = run.info;
     info.scale_num = 1;
-    info.scale_denom = reductionFor(info, run.coverWidth, run.coverHeight, swapped);
+    info.scale_denom = reductionForAll(info, run.sizes, swapsSides(run.orientation));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Blue, green, red and an opaque alpha byte: 0xFFRRGGBB words in memory, the picture's own form.
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-
-    const auto width = static_cast<std::int32_t>(info.output_width);
-    const auto height = static_cast<std::int32_t>(info.output_height);
-    Picture& picture = run.decoded.picture;
-    picture.width = swapped ? height : width;
-    picture.height = swapped ? width : height;
-    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    run.row.resize(static_cast<std::size_t>(width));
+    run.row.resize(info.output_width);
     if (cmyk) {
-        run.cmykRow.resize(static_cast<std::size_t>(width) * 4);
+        run.cmykRow.resize(std::size_t{info.output_width} * 4);
     }
-    const UprightPlacement placement{orientation, width, height};
+    run.fitting.emplace(static_cast<int>(info.output_width), static_cast<int>(info.output_height), run.sizes,
+                        run.orientation);
+}
+
+// Every row, handed to the fits as it comes; reading on to the end marker is what tells a file cut
+// short after its last row, so the rows no fit reads are decoded too, and dropped.
+void readRows(Run& run) {
+    jpeg_decompress_struct& info = run.info;
+    FittingSet& fitting = *run.fitting;
+    const bool cmyk = !run.cmykRow.empty();
     while (info.output_scanline < info.output_height) {
-        const auto y = static_cast<std::int32_t>(info.output_scanline);
-        std::uint32_t* target = orientation == Orientation::Upright
-                                    ? &picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)]
-                                    : run.row.data();
-        JSAMPROW rows[1] = {cmyk ? run.cmykRow.data() : reinterpret_cast<JSAMPROW>(target)};
+        JSAMPROW rows[1] = {cmyk ? run.cmykRow.data() : reinterpret_cast<JSAMPROW>(run.row.data())};
         jpeg_read_scanlines(&info, rows, 1);
+        if (!fitting.wants(fitting.nextRow())) {
+            fitting.skip();
+            continue;
+        }
         if (cmyk) {
-            cmykToRgb(run.cmykRow.data(), target, info.output_width);
+            cmykToRgb(run.cmykRow.data(), run.row.data(), info.output_width);
         }
-        if (orientation != Orientation::Upright) {
-            for (std::int32_t x = 0; x < width; ++x) {
-                picture.pixels[placement.index(x, y)] = target[x];
-            }
-        }
+        fitting.add(run.row.data());
     }
-    // Reading on to the end marker is what tells a file cut short after its last row.
     jpeg_finish_decompress(&info);
+}
+
+// The decode itself, between the jump's start and every libjpeg call: false when libjpeg failed or
+// the file was refused. Only the run's members change after the jump is set, so nothing is lost by
+// jumping back.
+bool decodeInto(Run& run) {
+    if (setjmp(run.errors.jump) != 0) {
+        return false;
+    }
+    readHeaders(run);
+    run.refusal = refusalOfSize(run.info, run.file.size());
+    if (!run.refusal.empty()) {
+        return false;
+    }
+    readDescription(run);
+    startDecoding(run);
+    readRows(run);
     return true;
 }
 
@@ -205,14 +268,41 @@ std::string jpegDecoderVersion() {
            "." + std::to_string(kVersion % 1000);
 }
 
-DecodedPicture decodeJpeg(std::string_view file, int coverWidth, int coverHeight) {
-    Run run;
+namespace {
+
+void startRun(Run& run, std::string_view file, const std::vector<PictureSize>& sizes) {
     run.file = file;
-    run.coverWidth = coverWidth;
-    run.coverHeight = coverHeight;
+    run.sizes = sizes;
     run.info.err = jpeg_std_error(&run.errors.library);
     run.errors.library.error_exit = onError;
     run.errors.library.emit_message = onMessage;
+}
+
+bool readSizes(Run& run, PictureSize& decoded) {
+    if (setjmp(run.errors.jump) != 0) {
+        return false;
+    }
+    readHeaders(run);
+    run.orientation = orientationOf(run.info);
+    run.info.scale_num = 1;
+    run.info.scale_denom = reductionForAll(run.info, run.sizes, swapsSides(run.orientation));
+    jpeg_calc_output_dimensions(&run.info);
+    decoded = {static_cast<int>(run.info.output_width), static_cast<int>(run.info.output_height)};
+    return true;
+}
+
+}  // namespace
+
+PictureSize jpegDecodedSize(std::string_view file, const std::vector<PictureSize>& sizes) {
+    Run run;
+    startRun(run, file, sizes);
+    PictureSize decoded;
+    return readSizes(run, decoded) ? decoded : PictureSize{};
+}
+
+DecodedPicture decodeJpeg(std::string_view file, const std::vector<PictureSize>& sizes) {
+    Run run;
+    startRun(run, file, sizes);
     if (!decodeInto(run)) {
         refusePicture(run.refusal.empty() ? "the JPEG data cannot be decoded: " + std::string(run.errors.error)
                                           : run.refusal);
@@ -220,6 +310,7 @@ DecodedPicture decodeJpeg(std::string_view file, int coverWidth, int coverHeight
     if (run.errors.damage[0] != '\0') {
         refusePicture("the JPEG data is damaged: " + std::string(run.errors.damage));
     }
+    run.decoded.pictures = run.fitting->finish();
     return std::move(run.decoded);
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "adapters/qt/embedded_profile.h"
+#include "adapters/qt/fitting_set.h"
 #include "adapters/qt/heif_decoder.h"
 #include "adapters/qt/jpeg_decoder.h"
 #include "adapters/qt/jpeg_scans.h"
@@ -259,7 +260,7 @@ DecodedPicture decodedWhole(Picture picture, std::string colourProfile) {
     DecodedPicture decoded;
     decoded.width = picture.width;
     decoded.height = picture.height;
-    decoded.picture = std::move(picture);
+    decoded.pictures.push_back(std::move(picture));
     decoded.colourProfile = std::move(colourProfile);
     return decoded;
 }
@@ -305,7 +306,7 @@ DecodedPicture decodeTiff(std::string_view file) {
 
 std::string QtPictureReader::version() const {
     // Raised whenever the decoding or the colour handling here changes what a picture comes out as.
-    constexpr int kTurning = 1;
+    constexpr int kTurning = 2;
     return "reader " + std::to_string(kTurning) + "; Qt " + qVersion() + "; " + jpegDecoderVersion() + "; " +
            heifDecoderVersion();
 }
@@ -328,7 +329,17 @@ std::vector<Text> QtPictureReader::extensions() const {
     return extensions;
 }
 
-DecodedPicture QtPictureReader::decode(std::string_view file, int coverWidth, int coverHeight) const {
+namespace {
+
+// The pictures decoded whole, fitted to each of `sizes` as the others are while they decode.
+DecodedPicture fitted(DecodedPicture whole, const std::vector<PictureSize>& sizes) {
+    whole.pictures = fittedWhole(std::move(whole.pictures.front()), sizes);
+    return whole;
+}
+
+}  // namespace
+
+DecodedPicture QtPictureReader::decode(std::string_view file, const std::vector<PictureSize>& sizes) const {
     switch (formatOf(file)) {
         case Format::Jpeg:
             // A progressive JPEG of endless scans would keep the decoder busy for minutes.
@@ -336,17 +347,17 @@ DecodedPicture QtPictureReader::decode(std::string_view file, int coverWidth, in
                 refusePicture("the JPEG has " + std::to_string(scans) + " scans, more than " +
                               std::to_string(kMaxJpegScans));
             }
-            return decodeJpeg(file, coverWidth, coverHeight);
+            return decodeJpeg(file, sizes);
         case Format::Png:
-            return decodePng(file);
+            return fitted(decodePng(file), sizes);
         case Format::Webp:
-            return decodeWebp(file);
+            return fitted(decodeWebp(file), sizes);
         case Format::Tiff:
-            return decodeTiff(file);
+            return fitted(decodeTiff(file), sizes);
         case Format::Heif:
-            return decodeHeif(file);
+            return decodeHeif(file, sizes);
         case Format::Svg:
-            return renderSvg(file, coverWidth, coverHeight);
+            return renderSvg(file, sizes);
         case Format::None:
             break;
     }

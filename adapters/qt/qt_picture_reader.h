@@ -17,7 +17,8 @@ class QtPictureReader : public PictureReader {
     std::vector<Text> extensions() const override;
     // Which of the formats the file is, is told by its first bytes, not by its name: a photo saved
     // under the wrong extension still loads, and a file of any other kind is refused.
-    DecodedPicture decode(std::string_view file, int coverWidth, int coverHeight) const override;
+    DecodedPicture decode(std::string_view file, const std::vector<PictureSize>& sizes) const override;
+    using PictureReader::decode;
     std::string convertToSrgb(Picture& picture, std::string_view profile) const override;
 };
 

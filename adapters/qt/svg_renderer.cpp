@@ -14,6 +14,7 @@
 
 #include "adapters/qt/refusal.h"
 #include "base/bmp.h"
+#include "core/maker/fit_to_screen.h"
 
 namespace rimok {
 
@@ -30,34 +31,26 @@ bool looksLikeSvg(std::string_view file) {
     return text.substr(0, 4096).find("<svg") != std::string_view::npos;
 }
 
-DecodedPicture renderSvg(std::string_view file, int coverWidth, int coverHeight) {
-    QSvgRenderer renderer(QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size())));
-    if (!renderer.isValid()) {
-        refusePicture("the SVG drawing cannot be read");
-    }
-    const QSizeF own = renderer.viewBoxF().size().isEmpty() ? QSizeF(renderer.defaultSize()) : renderer.viewBoxF().size();
-    const QSize nominal = renderer.defaultSize();
-    if (own.isEmpty() || nominal.isEmpty()) {
-        refusePicture("the SVG drawing has no size");
-    }
+namespace {
+
+// The drawing drawn to cover `cover` with its aspect ratio (`own`) kept, or at its `nominal` size
+// without a cover.
+Picture drawn(QSvgRenderer& renderer, QSizeF own, QSize nominal, PictureSize cover) {
     double width = nominal.width();
     double height = nominal.height();
-    if (coverWidth > 0 && coverHeight > 0) {
+    if (cover.width > 0 && cover.height > 0) {
         const double aspect = own.width() / own.height();
-        const double drawnHeight = std::max(coverWidth / aspect, static_cast<double>(coverHeight));
+        const double drawnHeight = std::max(cover.width / aspect, static_cast<double>(cover.height));
         // The side that binds is the screen's exactly; the other rounds up, so the drawing covers.
-        width = std::max<double>(coverWidth, std::ceil(drawnHeight * aspect - 1e-6));
-        height = std::max<double>(coverHeight, std::ceil(drawnHeight - 1e-6));
+        width = std::max<double>(cover.width, std::ceil(drawnHeight * aspect - 1e-6));
+        height = std::max<double>(cover.height, std::ceil(drawnHeight - 1e-6));
     }
     // The size is checked before any pixel is allocated; a drawing may claim any size at all.
     if (width * height > static_cast<double>(kMaxBmpPixels)) {
         refusePicture(std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height)) +
                       " pixels to draw, more than " + std::to_string(kMaxBmpPixels));
     }
-    DecodedPicture decoded;
-    decoded.width = nominal.width();
-    decoded.height = nominal.height();
-    Picture& picture = decoded.picture;
+    Picture picture;
     picture.width = static_cast<std::int32_t>(width);
     picture.height = static_cast<std::int32_t>(height);
     picture.pixels.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0u);
@@ -72,6 +65,28 @@ DecodedPicture renderSvg(std::string_view file, int coverWidth, int coverHeight)
     }
     for (std::uint32_t& pixel : picture.pixels) {
         pixel |= 0xFF000000u;
+    }
+    return picture;
+}
+
+}  // namespace
+
+DecodedPicture renderSvg(std::string_view file, const std::vector<PictureSize>& sizes) {
+    QSvgRenderer renderer(QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size())));
+    if (!renderer.isValid()) {
+        refusePicture("the SVG drawing cannot be read");
+    }
+    const QSizeF own = renderer.viewBoxF().size().isEmpty() ? QSizeF(renderer.defaultSize()) : renderer.viewBoxF().size();
+    const QSize nominal = renderer.defaultSize();
+    if (own.isEmpty() || nominal.isEmpty()) {
+        refusePicture("the SVG drawing has no size");
+    }
+    DecodedPicture decoded;
+    decoded.width = nominal.width();
+    decoded.height = nominal.height();
+    // Drawn once for each size, at that size: a drawing has no pixels of its own to fit.
+    for (const PictureSize size : sizes) {
+        decoded.pictures.push_back(FitToScreen(drawn(renderer, own, nominal, size), size.width, size.height));
     }
     return decoded;
 }

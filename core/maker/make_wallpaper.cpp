@@ -48,11 +48,10 @@ void checkReadable(const std::string& path, const std::string& shownPath) {
 // a larger file is no picture the reader would take, and is not read into memory.
 constexpr std::uint64_t kMaxCompressedPictureBytes = kMaxBmpPixels * 8;
 
-// The pictures of other formats go to the world's picture reader, which may decode fewer pixels where
-// fewer still cover `cover`; the file is read here, so that it opens and fails to open exactly as a
-// BMP does.
+// The pictures of other formats go to the world's picture reader, which fits them to `sizes` while
+// it decodes; the file is read here, so that it opens and fails to open exactly as a BMP does.
 DecodedPicture loadThroughReader(const PictureReader& reader, const std::string& path,
-                                 const std::string& shown, PictureSize cover) {
+                                 const std::string& shown, const std::vector<PictureSize>& sizes) {
     std::optional<std::string> file = readRegularFile(path, kMaxCompressedPictureBytes);
     if (!file) {
         if (errno == EFBIG) {
@@ -61,37 +60,58 @@ DecodedPicture loadThroughReader(const PictureReader& reader, const std::string&
         }
         fail(msg::kCannotOpen, shown);
     }
-    return reader.decode(*file, cover.width, cover.height);
+    return reader.decode(*file, sizes);
 }
 
 PictureSize SizeOf(const Picture& picture) {
     return {picture.width, picture.height};
 }
 
+// The strip is placed for the screen, so the picture is first made the screen's size. A screen that
+// reports no size (none known) leaves the picture as it is.
+Picture FittedToScreen(Picture picture, PictureSize screen) {
+    if (screen.width <= 0 || screen.height <= 0 || picture.pixels.empty() || SizeOf(picture) == screen) {
+        return picture;
+    }
+    return FitToScreen(picture, screen.width, screen.height);
+}
+
 struct BasePicture {
     PictureKind kind = PictureKind::Bitmap;
-    Picture picture;   // empty for an icon or a metafile
-    PictureSize size;  // the file's own, which the picture has unless the reader decoded fewer pixels
+    // One for each size asked for, fitted to it; none for an icon or a metafile.
+    std::vector<Picture> pictures;
+    PictureSize size;  // the file's own
     std::string colourProfile;  // the ICC profile the file carries; empty for sRGB
 };
 
-BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader, PictureSize cover) {
+// The base picture fitted to each of `sizes`; a size without width or height takes it as it is.
+BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader,
+                            const std::vector<PictureSize>& sizes) {
     const Text extension = PictureExtension(orgPath);
     const std::string path = diskPath(orgPath);
     const std::string shown = toUtf8(orgPath);
     if (extension == Text("BMP")) {
         Picture picture = loadBmpFile(path, shown);
         const PictureSize size = SizeOf(picture);
-        return {PictureKind::Bitmap, std::move(picture), size, embeddedBmpProfile(path)};
+        std::vector<Picture> fitted;
+        for (const PictureSize screen : sizes) {
+            fitted.push_back(FittedToScreen(picture, screen));
+        }
+        return {PictureKind::Bitmap, std::move(fitted), size, embeddedBmpProfile(path)};
     }
     if (extension == Text("ICO") || extension == Text("WMF")) {
         checkReadable(path, shown);
-        return {PictureKind::IconOrMetafile, Picture{}, {}, {}};
+        return {PictureKind::IconOrMetafile, {}, {}, {}};
     }
     if (reader && !extension.empty() && std::ranges::count(reader->extensions(), extension) > 0) {
-        DecodedPicture decoded = loadThroughReader(*reader, path, shown, cover);
+        DecodedPicture decoded = loadThroughReader(*reader, path, shown, sizes);
+        if (decoded.pictures.size() != sizes.size()) {
+            failBecause(msg::kInvalidBitmap, shown + ": the picture reader gave " +
+                                                 std::to_string(decoded.pictures.size()) + " pictures for " +
+                                                 std::to_string(sizes.size()) + " sizes");
+        }
         return {PictureKind::Bitmap,
-                std::move(decoded.picture),
+                std::move(decoded.pictures),
                 {decoded.width, decoded.height},
                 std::move(decoded.colourProfile)};
     }
@@ -104,7 +124,8 @@ BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader, Pi
 // times, and otherwise refused.
 constexpr int kReadAttempts = 4;
 
-BasePicture LoadSteadyBasePicture(const Text& orgPath, const PictureReader* reader, PictureSize cover) {
+BasePicture LoadSteadyBasePicture(const Text& orgPath, const PictureReader* reader,
+                                  const std::vector<PictureSize>& sizes) {
     const std::string path = diskPath(orgPath);
     for (int attempt = 1;; ++attempt) {
         waitUntilChangesWouldShow(path);
@@ -112,7 +133,7 @@ BasePicture LoadSteadyBasePicture(const Text& orgPath, const PictureReader* read
         const std::optional<FileIdentity> before = identityOfPath(path);
         std::optional<BasePicture> base;
         try {
-            base = LoadBasePicture(orgPath, reader, cover);
+            base = LoadBasePicture(orgPath, reader, sizes);
         } catch (...) {
             // A refusal of a file caught mid-rewrite says nothing of the file once it is written.
             if (!before || before == identityOfPath(path) || attempt == kReadAttempts) {
@@ -138,15 +159,6 @@ void ConvertToSrgb(Picture& picture, const std::string& colourProfile, const Pic
     if (!problem.empty()) {
         NoteOnStderr(problem);
     }
-}
-
-// The strip is placed for the screen, so the picture is first made the screen's size. A screen that
-// reports no size (none known) leaves the picture as it is.
-Picture FittedToScreen(Picture picture, PictureSize screen) {
-    if (screen.width <= 0 || screen.height <= 0 || picture.pixels.empty() || SizeOf(picture) == screen) {
-        return picture;
-    }
-    return FitToScreen(picture, screen.width, screen.height);
 }
 
 std::unique_ptr<Canvas> CanvasForStrip(PictureKind kind, Picture& picture) {
@@ -285,15 +297,15 @@ void RefuseBaseThatIsItsOutput(const Text& orgPath) {
 
 SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {
     const PictureReader* reader = TheWorld().pictureReader;
-    // A reader may decode fewer pixels where they still cover the screen; without a screen the
-    // wallpaper has the base picture's size, which is known only once it is read.
+    // The picture comes fitted to the screen; without a screen the wallpaper has the base picture's
+    // size, which is known only once it is read.
     const Screen* screen = TheWorld().screen;
     const std::optional<std::string> key = FittedKey();
     BasePicture base =
-        LoadSteadyBasePicture(Settings.OrgPath, reader, screen ? ScreenSizeFor(screen, {}) : PictureSize{});
+        LoadSteadyBasePicture(Settings.OrgPath, reader, {screen ? ScreenSizeFor(screen, {}) : PictureSize{}});
     sizes.base = base.size;
     sizes.screen = ScreenSizeFor(screen, sizes.base);
-    Picture picture = FittedToScreen(std::move(base.picture), sizes.screen);
+    Picture picture = base.pictures.empty() ? Picture{} : FittedToScreen(std::move(base.pictures.front()), sizes.screen);
     ConvertToSrgb(picture, base.colourProfile, reader);
     sizes.made = SizeOf(picture);
     if (base.kind == PictureKind::Bitmap) {
@@ -318,18 +330,17 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
 }
 
 std::vector<Picture> BasePictureFittedTo(const std::vector<PictureSize>& sizes) {
-    // Decoded whole: it is fitted to monitors of several sizes.
+    // Decoded once, fitted to every size as it decodes.
     const PictureReader* reader = TheWorld().pictureReader;
-    BasePicture base = LoadSteadyBasePicture(Settings.OrgPath, reader, PictureSize{});
+    BasePicture base = LoadSteadyBasePicture(Settings.OrgPath, reader, sizes);
     if (base.kind != PictureKind::Bitmap) {
         fail(msg::kNotABitmap);
     }
-    std::vector<Picture> fitted;
-    for (const PictureSize size : sizes) {
-        fitted.push_back(FittedToScreen(base.picture, size));
-        ConvertToSrgb(fitted.back(), base.colourProfile, reader);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        base.pictures[i] = FittedToScreen(std::move(base.pictures[i]), sizes[i]);
+        ConvertToSrgb(base.pictures[i], base.colourProfile, reader);
     }
-    return fitted;
+    return std::move(base.pictures);
 }
 
 SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {

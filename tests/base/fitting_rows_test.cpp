@@ -94,6 +94,10 @@ TEST(FittingRows, ACropReadsOnlyTheRowsItKeeps) {
     const FittingRows crop(16, 12, 16, 9);  // three rows of overflow: one from the top, two from the bottom
     EXPECT_EQ(crop.firstRow(), 1);
     EXPECT_EQ(crop.lastRow(), 9);
+    // Rows handed over bottom up: the odd row is still the shown bottom's, the first handed over.
+    const FittingRows upsideDown(16, 12, 16, 9, {.rows = true});
+    EXPECT_EQ(upsideDown.firstRow(), 2);
+    EXPECT_EQ(upsideDown.lastRow(), 10);
     const FittingRows halved(32, 28, 16, 9);  // halved to 16 x 14, five rows cut
     EXPECT_EQ(halved.firstRow(), 5);
     EXPECT_EQ(halved.lastRow(), 22);

@@ -432,26 +432,30 @@ TEST_F(Maker, MakePictureSavesWhereToldAndInstallsNothing) {
 
 // Stands for the library's decoders, which the Qt tests try for real: a file whose bytes are "ok WxH"
 // decodes to a grey picture of that size; any other is refused as the real reader refuses. "ok WxH
-// half" decodes at half that size, as a JPEG reduced in the DCT, and "profile" gives it a colour
-// profile, whose conversion is recorded.
+// half" gives half that size for every size asked for, as a reader that can only reduce it, and
+// "profile" gives it a colour profile, whose conversion is recorded.
 class FakePictureReader : public PictureReader {
   public:
     std::string version() const override { return "fake 1"; }
     std::vector<Text> extensions() const override { return {Text("PNG"), Text("JPEG")}; }
-    DecodedPicture decode(std::string_view file, int coverWidth, int coverHeight) const override {
+    using PictureReader::decode;
+    DecodedPicture decode(std::string_view file, const std::vector<PictureSize>& sizes) const override {
         int w = 0, h = 0;
         const std::string text(file);
         if (std::sscanf(text.c_str(), "ok %dx%d", &w, &h) != 2) {
             fail(msg::kInvalidBitmap);
         }
-        covers.push_back({coverWidth, coverHeight});
+        covers.insert(covers.end(), sizes.begin(), sizes.end());
         DecodedPicture decoded;
         decoded.width = w;
         decoded.height = h;
         const int scale = text.find("half") != std::string::npos ? 2 : 1;
-        decoded.picture.width = w / scale;
-        decoded.picture.height = h / scale;
-        decoded.picture.pixels.assign(static_cast<std::size_t>(w / scale) * (h / scale), 0xFF404040u);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            Picture& picture = decoded.pictures.emplace_back();
+            picture.width = w / scale;
+            picture.height = h / scale;
+            picture.pixels.assign(static_cast<std::size_t>(w / scale) * (h / scale), 0xFF404040u);
+        }
         if (text.find("profile") != std::string::npos) {
             decoded.colourProfile = "a profile";
         }
@@ -559,7 +563,7 @@ TEST_F(MakerWithReader, WithoutAScreenThePictureKeepsItsSizeAndTheStripIsPlacedF
         const char* name;
         std::string bytes;
         Picture base;
-    } cases[] = {{"small.png", "ok 32x24", reader.decode("ok 32x24", 0, 0).picture},
+    } cases[] = {{"small.png", "ok 32x24", reader.decode("ok 32x24", 0, 0).pictures.front()},
                  {"small.bmp", bmp, decodeBmp(bmp)}};
     for (const auto& c : cases) {
         useBase(c.name, c.bytes);

@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "adapters/qt/qt_picture_reader.h"
+#include "adapters/qt/svg_renderer.h"
 #include "adapters/qt/webp_first_frame.h"
 #include "base/error.h"
 #include "base/messages.h"
-#include "core/maker/fit_to_screen.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/gui_application.h"
 
@@ -56,23 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // A screen from the last bytes: wider, narrower, taller or flatter than the picture. The reader
-    // may decode fewer pixels as long as they still cover it.
+    // fits the picture to it while it decodes, alone (as finely as that screen needs) and beside the
+    // whole picture (from the whole picture's pixels).
     const int width = 1 + static_cast<unsigned char>(bytes[size - 1]) % 97;
     const int height = 1 + static_cast<unsigned char>(bytes[size / 2]) % 89;
+    DecodedPicture alone;
     DecodedPicture decoded;
     try {
-        decoded = QtPictureReader().decode(bytes, width, height);
+        alone = QtPictureReader().decode(bytes, width, height);
+        decoded = QtPictureReader().decode(bytes, {PictureSize{width, height}, PictureSize{}});
     } catch (const RimokError& refused) {
         FUZZ_CHECK(std::string_view(refused.what()) == msg::kInvalidBitmap);
         FUZZ_CHECK(!refused.reason().empty());
         return 0;
     }
-    const Picture& picture = decoded.picture;
+    FUZZ_CHECK(alone.pictures.size() == 1 && decoded.pictures.size() == 2);
+    FUZZ_CHECK(alone.width == decoded.width && alone.height == decoded.height);
+    const Picture& picture = decoded.pictures[1];
     const std::int64_t pixels = std::int64_t{picture.width} * picture.height;
+    FUZZ_CHECK(picture.width == decoded.width && picture.height == decoded.height);
     FUZZ_CHECK(picture.width > 0 && picture.height > 0);
-    FUZZ_CHECK(picture.width <= decoded.width && picture.height <= decoded.height);
-    FUZZ_CHECK((picture.width >= width && picture.height >= height) ||
-               (picture.width == decoded.width && picture.height == decoded.height));
     FUZZ_CHECK(picture.pixels.size() == static_cast<std::size_t>(pixels));
     std::array<std::uint32_t, 3> low{255, 255, 255}, high{0, 0, 0};
     for (const std::uint32_t pixel : picture.pixels) {
@@ -83,14 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             high[c] = std::max(high[c], value);
         }
     }
-    const Picture fitted = FitToScreen(picture, width, height);
-    FUZZ_CHECK(fitted.width == width && fitted.height == height);
-    FUZZ_CHECK(fitted.pixels.size() == static_cast<std::size_t>(width) * height);
-    for (const std::uint32_t pixel : fitted.pixels) {
-        FUZZ_CHECK((pixel >> 24) == 0xFF);
-        for (int c = 0; c < 3; ++c) {
-            const std::uint32_t value = (pixel >> (8 * c)) & 0xFF;
-            FUZZ_CHECK(value >= low[c] && value <= high[c]);
+    // A drawing is drawn anew at the screen's size, where its edges may blend otherwise.
+    const bool drawn = looksLikeSvg(bytes);
+    for (const Picture* fitted : {&alone.pictures[0], &decoded.pictures[0]}) {
+        FUZZ_CHECK(fitted->width == width && fitted->height == height);
+        FUZZ_CHECK(fitted->pixels.size() == static_cast<std::size_t>(width) * height);
+        for (const std::uint32_t pixel : fitted->pixels) {
+            FUZZ_CHECK((pixel >> 24) == 0xFF);
+            for (int c = 0; c < 3 && fitted == &decoded.pictures[0] && !drawn; ++c) {
+                const std::uint32_t value = (pixel >> (8 * c)) & 0xFF;
+                FUZZ_CHECK(value >= low[c] && value <= high[c]);
+            }
         }
     }
     return 0;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "adapters/qt/jpeg_decoder.h"
 #include "adapters/qt/qt_picture_reader.h"
 #include "base/error.h"
 #include "base/messages.h"
@@ -123,7 +124,7 @@ class Photos : public ::testing::Test {
     // The picture as the maker makes it of the file: decoded, fitted, turned into sRGB.
     Picture made(const std::string& name, int width, int height) {
         DecodedPicture decoded = decode(name, width, height);
-        Picture fitted = FitToScreen(decoded.picture, width, height);
+        Picture fitted = FitToScreen(decoded.pictures.front(), width, height);
         if (!decoded.colourProfile.empty()) {
             EXPECT_EQ(QtPictureReader().convertToSrgb(fitted, decoded.colourProfile), "") << name;
         }
@@ -146,13 +147,20 @@ TEST_F(Photos, JpegDecodedAtTheSmallestScaleCoveringTheScreen) {
                           // Half the size would be cut by one row: the whole picture's crop lies
                           // half a row away, so the whole picture is decoded.
                           Case{800, 599, 1600, 1200}, Case{201, 150, 400, 300}}) {
+        const std::vector<PictureSize> screen{{c.screenWidth, c.screenHeight}};
+        EXPECT_EQ(jpegDecodedSize(fileBytes(path("photo.jpg")), screen), (PictureSize{c.width, c.height}))
+            << c.screenWidth << "x" << c.screenHeight;
         const DecodedPicture decoded = decode("photo.jpg", c.screenWidth, c.screenHeight);
-        EXPECT_EQ(decoded.picture.width, c.width) << c.screenWidth << "x" << c.screenHeight;
-        EXPECT_EQ(decoded.picture.height, c.height) << c.screenWidth << "x" << c.screenHeight;
-        EXPECT_EQ(decoded.picture.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+        const PictureSize fitted = c.screenWidth > 0 ? screen.front() : PictureSize{1600, 1200};
+        EXPECT_EQ(decoded.pictures.front().width, fitted.width);
+        EXPECT_EQ(decoded.pictures.front().height, fitted.height);
         EXPECT_EQ(decoded.width, 1600);
         EXPECT_EQ(decoded.height, 1200);
     }
+    // Several screens at once: decoded as finely as the largest needs.
+    EXPECT_EQ(jpegDecodedSize(fileBytes(path("photo.jpg")), {{400, 300}, {801, 600}, {150, 150}}),
+              (PictureSize{1600, 1200}));
+    EXPECT_EQ(jpegDecodedSize(fileBytes(path("photo.jpg")), {{400, 300}, {150, 150}}), (PictureSize{400, 300}));
 }
 
 // Fitted to the screen, a JPEG decoded at a smaller scale is within 45 dB of the one decoded whole,
@@ -161,7 +169,7 @@ TEST_F(Photos, AScaledDecodeFitsAsTheWholeOneDoes) {
     makePhoto("photo.jpg", "2400x1600", "-quality 90");
     for (const auto& [w, h] :
          {std::pair{1200, 800}, {1200, 676}, {1100, 733}, {1200, 675}, {600, 400}, {300, 160}, {1000, 900}, {280, 200}}) {
-        const Picture whole = FitToScreen(decode("photo.jpg").picture, w, h);
+        const Picture whole = FitToScreen(decode("photo.jpg").pictures.front(), w, h);
         const Picture scaled = made("photo.jpg", w, h);
         const double db = psnr(scaled, whole);
         EXPECT_GE(db, 45.0) << w << "x" << h;
@@ -192,20 +200,41 @@ TEST_F(Photos, EveryOrientationAsImageMagickTurnsIt) {
         std::ofstream(path(name), std::ios::binary) << withOrientation(stored, orientation);
         const Picture expected = decodedByImageMagick(name, "-auto-orient");
         const DecodedPicture whole = decode(name);
-        EXPECT_LE(largestDifference(whole.picture, expected), 1) << "orientation " << orientation;
+        EXPECT_LE(largestDifference(whole.pictures.front(), expected), 1) << "orientation " << orientation;
         EXPECT_EQ(whole.width, expected.width);
         const DecodedPicture half = decode(name, expected.width / 2, expected.height / 2);
-        ASSERT_EQ(half.picture.width, expected.width / 2) << "orientation " << orientation;
-        ASSERT_EQ(half.picture.height, expected.height / 2) << "orientation " << orientation;
+        ASSERT_EQ(half.pictures.front().width, expected.width / 2) << "orientation " << orientation;
+        ASSERT_EQ(half.pictures.front().height, expected.height / 2) << "orientation " << orientation;
         // Each quarter's colour lands in the same quarter of the upright picture.
         for (const auto& [x, y] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
             const std::uint32_t want = expected.at(static_cast<int>(x * expected.width), static_cast<int>(y * expected.height));
-            const std::uint32_t got = half.picture.at(static_cast<int>(x * half.picture.width),
-                                                      static_cast<int>(y * half.picture.height));
+            const std::uint32_t got = half.pictures.front().at(static_cast<int>(x * half.pictures.front().width),
+                                                      static_cast<int>(y * half.pictures.front().height));
             for (int shift : {0, 8, 16}) {
                 EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 8)
                     << "orientation " << orientation << " at " << x << ", " << y;
             }
+        }
+    }
+}
+
+// A photo stored turned or mirrored is fitted as it is stored, to the screen turned back, and only
+// the fitted picture is turned: that is the whole picture turned, then fitted, but for the order in
+// which the sums are taken and a plain crop's odd pixel, which falls on the other side.
+TEST_F(Photos, ATurnedPhotoFitsAsTheUprightPictureDoes) {
+    makePhoto("stored.jpg", "240x160", "-quality 95");
+    const std::string stored = fileBytes(path("stored.jpg"));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::string turned = withOrientation(stored, orientation);
+        const Picture upright = QtPictureReader().decode(turned, 0, 0).pictures.front();
+        // Shrunk with a crop, shrunk in the DCT, and a plain crop of an odd overflow.
+        for (const auto& [w, h] : {std::pair{70, 50}, std::pair{upright.width / 2, upright.height / 2},
+                                   std::pair{upright.width, upright.height - 3}}) {
+            const Picture fitted = QtPictureReader().decode(turned, w, h).pictures.front();
+            const Picture expected = FitToScreen(QtPictureReader().decode(turned, 0, 0).pictures.front(), w, h);
+            const double db = psnr(fitted, expected);
+            EXPECT_GE(db, 45.0) << "orientation " << orientation << " to " << w << "x" << h;
+            std::cout << "  orientation " << orientation << " to " << w << "x" << h << ": " << db << " dB\n";
         }
     }
 }
@@ -225,7 +254,7 @@ TEST_F(Photos, AdobeRgbComesOutAsItsSrgbOriginal) {
             path(name));
         const DecodedPicture decoded = decode(name);
         ASSERT_FALSE(decoded.colourProfile.empty()) << name << " carries no profile";
-        const double shownAsStored = psnr(decoded.picture, original);
+        const double shownAsStored = psnr(decoded.pictures.front(), original);
         const double converted = psnr(made(name, 320, 200), original);
         std::cout << "  " << name << ": " << converted << " dB converted, " << shownAsStored << " dB as stored\n";
         EXPECT_GE(converted, 40.0) << name;
@@ -282,7 +311,7 @@ TEST_F(Photos, PicturesWithoutAProfileKeepTheirPixels) {
     for (const char* name : {"plain.png", "plain.jpg", "plain.webp", "plain.tif"}) {
         const DecodedPicture decoded = decode(name);
         EXPECT_TRUE(decoded.colourProfile.empty()) << name;
-        EXPECT_LE(largestDifference(decoded.picture, decodedByImageMagick(name)),
+        EXPECT_LE(largestDifference(decoded.pictures.front(), decodedByImageMagick(name)),
                   std::string(name).ends_with(".jpg") ? 1 : 0)
             << name;
     }
@@ -292,7 +321,7 @@ TEST_F(Photos, PicturesWithoutAProfileKeepTheirPixels) {
 // are and says why.
 TEST_F(Photos, AProfileQtCannotApplyLeavesThePixels) {
     makePhoto("plain.png", "64x40");
-    Picture picture = decode("plain.png").picture;
+    Picture picture = decode("plain.png").pictures.front();
     const Picture before = picture;
     const std::string reason =
         QtPictureReader().convertToSrgb(picture, fileBytes("/usr/share/color/icc/ITULab.icc"));
@@ -306,14 +335,17 @@ TEST_F(Photos, AProfileQtCannotApplyLeavesThePixels) {
 TEST_F(Photos, HeicAndAvifDecode) {
     makePhoto("source.png", "256x160");
     const Picture source = decodedByImageMagick("source.png");
+    const QtPictureReader reader;
     for (const auto& [name, options] : {std::pair{"photo.heic", "-q 95"}, {"photo.avif", "-A -q 95"}}) {
         run(std::string("heif-enc ") + options + " -o " + path(name) + " " + path("source.png"));
-        const DecodedPicture decoded = decode(name, 128, 80);
+        const DecodedPicture decoded = reader.decode(fileBytes(path(name)), {{128, 80}, {0, 0}});
         EXPECT_EQ(decoded.width, 256) << name;
         EXPECT_EQ(decoded.height, 160) << name;
-        const double db = psnr(decoded.picture, source);
-        std::cout << "  " << name << ": " << db << " dB against its source\n";
+        const double db = psnr(decoded.pictures[1], source);
+        const double fittedDb = psnr(decoded.pictures[0], FitToScreen(source, 128, 80));
+        std::cout << "  " << name << ": " << db << " dB against its source, " << fittedDb << " dB fitted\n";
         EXPECT_GE(db, 32.0) << name;
+        EXPECT_GE(fittedDb, 32.0) << name;
         // Cut short anywhere past its headers, or in them, it is refused.
         const std::string file = fileBytes(path(name));
         for (std::size_t keep : {file.size() - 1, file.size() / 2, std::size_t{40}}) {
@@ -346,16 +378,18 @@ TEST_F(Photos, SvgDrawnToCoverTheScreen) {
         "<circle cx=\"80\" cy=\"45\" r=\"30\" fill=\"#f0e060\"/></svg>\n";
     std::ofstream(path("drawing.svg")) << svg;
     const DecodedPicture own = decode("drawing.svg");
-    EXPECT_EQ(own.picture.width, 160);
-    EXPECT_EQ(own.picture.height, 90);
+    EXPECT_EQ(own.pictures.front().width, 160);
+    EXPECT_EQ(own.pictures.front().height, 90);
 
     const DecodedPicture covering = decode("drawing.svg", 320, 240);
     EXPECT_EQ(covering.width, 160);
     EXPECT_EQ(covering.height, 90);
-    ASSERT_EQ(covering.picture.width, 427);
-    ASSERT_EQ(covering.picture.height, 240);
+    ASSERT_EQ(covering.pictures.front().width, 320);
+    ASSERT_EQ(covering.pictures.front().height, 240);
+    // Drawn at 427 x 240, then its 107 columns of overflow cut, 53 on the left.
     run("rsvg-convert -w 427 -h 240 -b black -o " + path("rsvg.png") + " " + path("drawing.svg"));
-    const double db = psnr(covering.picture, decodedByImageMagick("rsvg.png", "-alpha off"));
+    const double db =
+        psnr(covering.pictures.front(), decodedByImageMagick("rsvg.png", "-alpha off -crop 320x240+53+0 +repage"));
     std::cout << "  against librsvg: " << db << " dB\n";
     EXPECT_GE(db, 30.0);
 
@@ -374,7 +408,7 @@ TEST_F(Photos, SvgDrawnToCoverTheScreen) {
 
 TEST_F(Photos, TiffDecodesAsImageMagickDecodesIt) {
     makePhoto("photo.tif", "97x61", "-compress lzw");
-    EXPECT_EQ(largestDifference(decode("photo.tif").picture, decodedByImageMagick("photo.tif")), 0);
+    EXPECT_EQ(largestDifference(decode("photo.tif").pictures.front(), decodedByImageMagick("photo.tif")), 0);
     const std::string file = fileBytes(path("photo.tif"));
     EXPECT_EQ(refusal(file.substr(0, file.size() / 2)), msg::kInvalidBitmap);
 }

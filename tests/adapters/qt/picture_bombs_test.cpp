@@ -326,8 +326,8 @@ TEST(PngTextChunks, AreTakenOutAndNothingElse) {
 TEST(PngTextChunks, PictureWithTextLoadsAsWithout) {
     testing::ensureApplication();
     const Picture with =
-        QtPictureReader().decode(pngWith(pngChunk("zTXt", std::string("k\0\0", 3) + deflated(100)), ""), 0, 0).picture;
-    const Picture without = QtPictureReader().decode(pngWith("", ""), 0, 0).picture;
+        QtPictureReader().decode(pngWith(pngChunk("zTXt", std::string("k\0\0", 3) + deflated(100)), ""), 0, 0).pictures.front();
+    const Picture without = QtPictureReader().decode(pngWith("", ""), 0, 0).pictures.front();
     EXPECT_EQ(with.width, 64);
     EXPECT_EQ(with.pixels, without.pixels);
 }
@@ -367,7 +367,7 @@ TEST(JpegScans, CountedAsDjpegCountsThem) {
 // its corner, the rest transparent, shown over black.
 TEST(WebpAnimation, OfALargeCanvasLoads) {
     testing::ensureApplication();
-    const Picture picture = QtPictureReader().decode(animatedWebp(9000, 9000), 0, 0).picture;
+    const Picture picture = QtPictureReader().decode(animatedWebp(9000, 9000), 0, 0).pictures.front();
     ASSERT_EQ(picture.width, 9000);
     ASSERT_EQ(picture.height, 9000);
     EXPECT_EQ(picture.at(0, 0), 0xFFFF0000u);

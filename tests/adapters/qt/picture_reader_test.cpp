@@ -33,7 +33,7 @@ std::string fileBytes(const std::string& path) {
 
 // The file's whole picture, as decoded without a screen to cover.
 Picture wholePicture(const std::string& file) {
-    return QtPictureReader().decode(file, 0, 0).picture;
+    return QtPictureReader().decode(file, 0, 0).pictures.front();
 }
 
 // The message of the refusal, when it also gives a reason for stderr.

@@ -92,9 +92,10 @@ class FittedCache : public ::testing::Test {
     }
 
     struct CountingReader : QtPictureReader {
-        DecodedPicture decode(std::string_view file, int coverWidth, int coverHeight) const override {
+        using QtPictureReader::decode;
+        DecodedPicture decode(std::string_view file, const std::vector<PictureSize>& sizes) const override {
             ++decodes;
-            return QtPictureReader::decode(file, coverWidth, coverHeight);
+            return QtPictureReader::decode(file, sizes);
         }
         mutable int decodes = 0;
     };
