@@ -69,20 +69,20 @@ std::optional<unsigned long> copyNumber(std::string_view name) {
     return std::stoul(std::string(digits));
 }
 
-// The name in the record of the copy shown last; empty when there is no record we wrote. The record
-// is only a hint, so anything odd in its place (a FIFO that would block, a link to a device that never
-// ends, a huge file) reads as no record, at once and at the cost of a few bytes.
-std::string recordedName(const std::string& record) {
-    // Our record holds one name of a few dozen bytes and a line end.
-    constexpr std::size_t kMaxRecordBytes = 64;
+// The names in the record of the copies shown last, one a line; none when there is no record we
+// wrote. The record is only a hint, so anything odd in its place (a FIFO that would block, a link to a
+// device that never ends, a huge file) reads as no record, at once and at the cost of a few bytes.
+std::vector<std::string> recordedNames(const std::string& record) {
+    // Our record holds a name of a few dozen bytes for each monitor.
+    constexpr std::size_t kMaxRecordBytes = 4096;
     FileDescriptor file(openRegularFile(record));
     if (file.get() < 0) {
         return {};
     }
-    char bytes[kMaxRecordBytes + 1];
+    std::vector<char> bytes(kMaxRecordBytes + 1);
     std::size_t size = 0;
     for (;;) {
-        const ssize_t n = ::read(file.get(), bytes + size, sizeof bytes - size);
+        const ssize_t n = ::read(file.get(), bytes.data() + size, bytes.size() - size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -93,12 +93,19 @@ std::string recordedName(const std::string& record) {
             break;
         }
         size += static_cast<std::size_t>(n);
-        if (size == sizeof bytes) {
+        if (size == bytes.size()) {
             return {};
         }
     }
-    const std::string_view text(bytes, size);
-    return std::string(text.substr(0, text.find('\n')));
+    std::vector<std::string> names;
+    for (std::string_view text(bytes.data(), size); !text.empty();) {
+        const std::string_view line = text.substr(0, text.find('\n'));
+        if (copyNumber(line)) {
+            names.emplace_back(line);
+        }
+        text.remove_prefix(std::min(text.size(), line.size() + 1));
+    }
+    return names;
 }
 
 }  // namespace
@@ -117,6 +124,14 @@ std::string absolutePath(const std::string& path) {
 }
 
 Result<std::string> freshCopy(const std::string& picture) {
+    const Result<std::vector<std::string>> copies = freshCopies({picture});
+    if (!copies) {
+        return Failure{copies.reason()};
+    }
+    return copies.value().front();
+}
+
+Result<std::vector<std::string>> freshCopies(const std::vector<std::string>& pictures) {
     std::string folder = env("XDG_DATA_HOME");
     if (folder.empty() || folder[0] != '/') {
         const std::string home = env("HOME");
@@ -127,38 +142,51 @@ Result<std::string> freshCopy(const std::string& picture) {
     }
     folder += "/rimok";
     const std::string record = folder + "/LAST";
-    std::string last = recordedName(record);
-    const auto lastNumber = copyNumber(last);
-    unsigned long highest = lastNumber.value_or(0);
-    std::vector<std::string> copies;
+    std::vector<std::string> last = recordedNames(record);
+    unsigned long highest = 0;
+    for (const std::string& name : last) {
+        highest = std::max(highest, *copyNumber(name));
+    }
+    std::vector<std::string> found;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             if (const auto number = copyNumber(entry->d_name)) {
-                copies.emplace_back(entry->d_name);
-                highest = lastNumber ? highest : std::max(highest, *number);
+                found.emplace_back(entry->d_name);
+                highest = last.empty() ? std::max(highest, *number) : highest;
             }
         }
         ::closedir(dir);
     }
     // Without a record (a first run, or it was lost) the highest number found counts as shown.
-    if (!lastNumber) {
-        last = highest > 0 ? copyName(highest) : std::string();
+    if (last.empty() && highest > 0) {
+        last.push_back(copyName(highest));
     }
-    const std::string name = copyName(highest + 1);
-    auto copy = copyIntoFolder(picture, folder, name);
-    if (copy) {
-        AtomicFile out(record);
-        out.write(name.data(), name.size());
-        out.commit();
-        // The one shown until now may still be on the screen while the desktop loads the new one;
-        // older ones are no longer anybody's.
-        for (const auto& old : copies) {
-            if (old != name && old != last) {
-                ::unlink((folder + "/" + old).c_str());
-            }
+    std::vector<std::string> names;
+    std::vector<std::string> copies;
+    for (const std::string& picture : pictures) {
+        names.push_back(copyName(highest + 1 + names.size()));
+        Result<std::string> copy = copyIntoFolder(picture, folder, names.back());
+        if (!copy) {
+            // The copies made of this set were never shown: the next set takes their names again.
+            return Failure{copy.reason()};
+        }
+        copies.push_back(*copy);
+    }
+    std::string lines;
+    for (const std::string& name : names) {
+        lines += (lines.empty() ? "" : "\n") + name;
+    }
+    AtomicFile out(record);
+    out.write(lines.data(), lines.size());
+    out.commit();
+    // The set shown until now may still be on the screen while the desktop loads the new one; older
+    // copies are no longer anybody's.
+    for (const std::string& old : found) {
+        if (std::ranges::find(names, old) == names.end() && std::ranges::find(last, old) == last.end()) {
+            ::unlink((folder + "/" + old).c_str());
         }
     }
-    return copy;
+    return copies;
 }
 
 Result<std::string> runtimeCopy(const std::string& picture) {

@@ -4,6 +4,7 @@
 // can take it for an option), and copies for the desktops that need a new name or a safe one.
 
 #include <string>
+#include <vector>
 
 #include "adapters/desktop/result.h"
 
@@ -19,6 +20,11 @@ std::string absolutePath(const std::string& path);
 // screen until the new one loads), older ones are removed. It lasts across logins, as the desktop's own
 // setting does.
 Result<std::string> freshCopy(const std::string& picture);
+
+// The same for a desktop of several monitors, each showing its own picture: copies of `pictures` in
+// their order, under numbers one after the other. The whole set shown until now is kept, as each
+// monitor may still show its picture of it.
+Result<std::vector<std::string>> freshCopies(const std::vector<std::string>& pictures);
 
 // A copy under a fixed, plain name in $XDG_RUNTIME_DIR/rimok/, for a name a desktop's parser cannot
 // carry safely. Only for desktops that forget the wallpaper at logout anyway.

@@ -77,14 +77,32 @@ std::string javaScriptString(std::string_view utf8) {
     return out + "\"";
 }
 
-std::string plasmaWallpaperScript(std::string_view path) {
+std::string plasmaWallpaperScript(std::string_view path, const std::vector<PlacedPicture>& placed) {
+    std::string places;
+    for (const PlacedPicture& picture : placed) {
+        places += "    [" + std::to_string(picture.x) + ", " + std::to_string(picture.y) + ", " +
+                  javaScriptString(fileUrl(picture.path)) + "],\n";
+    }
+    // A screen is told by its top-left corner, in the same pixels as the monitors' places whatever
+    // its scale: device pixels on X11, logical ones on Wayland. A desktop on no screen, or on one
+    // not among them, gets `path`.
     return "var image = " + javaScriptString(fileUrl(path)) +
            ";\n"
+           "var monitors = [\n" +
+           places +
+           "];\n"
            "var all = desktops();\n"
            "for (var i = 0; i < all.length; ++i) {\n"
+           "    var shown = image;\n"
+           "    var screen = all[i].screen >= 0 ? screenGeometry(all[i].screen) : null;\n"
+           "    for (var m = 0; screen && m < monitors.length; ++m) {\n"
+           "        if (screen.x == monitors[m][0] && screen.y == monitors[m][1]) {\n"
+           "            shown = monitors[m][2];\n"
+           "        }\n"
+           "    }\n"
            "    all[i].wallpaperPlugin = \"org.kde.image\";\n"
            "    all[i].currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];\n"
-           "    all[i].writeConfig(\"Image\", image);\n"
+           "    all[i].writeConfig(\"Image\", shown);\n"
            "}\n";
 }
 

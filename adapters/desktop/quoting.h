@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rimok {
 
@@ -17,8 +18,16 @@ std::string fileUrl(std::string_view path);
 // [A-Za-z0-9/._~:%-] written as \uXXXX. Nothing in it can end the string or the line.
 std::string javaScriptString(std::string_view utf8);
 
-// The Plasma shell script that sets the picture on every desktop (the wallpaper plugin org.kde.image).
-std::string plasmaWallpaperScript(std::string_view path);
+// A monitor's picture for a desktop that tells its screens by their top-left corners.
+struct PlacedPicture {
+    int x = 0;
+    int y = 0;
+    std::string path;  // absolute
+};
+
+// The Plasma shell script that sets the picture on every desktop (the wallpaper plugin org.kde.image):
+// the picture placed at the top-left corner of the desktop's screen, else `path`.
+std::string plasmaWallpaperScript(std::string_view path, const std::vector<PlacedPicture>& placed = {});
 
 // sway hands the argument of "output * bg" to wordexp(3) with command substitution allowed. The word
 // for a path, quoted for sway's own parser and then for wordexp, or nothing when the path holds a

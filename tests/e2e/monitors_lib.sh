@@ -12,6 +12,8 @@
 #                                    its dconf and xfconf services keep their stores in stay
 #   detailed_base FILE               a 1600 x 1000 base picture with detail everywhere, so that a region
 #                                    shifted, scaled or tiled wrongly shows
+#   heavy_desktop                    skips the test (exit 77) outside scripts/test --desktops, which
+#                                    installs the big desktops
 
 # An Xorg modeline of WIDTH x HEIGHT at 60 Hz: any timing the dummy driver accepts will do.
 dummy_modeline() {
@@ -127,4 +129,8 @@ e2e_begin_on_bus() {
     local bus=$DBUS_SESSION_BUS_ADDRESS config=$XDG_CONFIG_HOME runtime=$XDG_RUNTIME_DIR
     e2e_begin
     export DBUS_SESSION_BUS_ADDRESS=$bus XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime
+}
+
+heavy_desktop() {
+    [ "${RIMOK_TEST_DESKTOPS:-}" = 1 ] || { echo "SKIP: the desktops are tested with scripts/test --desktops"; exit 77; }
 }

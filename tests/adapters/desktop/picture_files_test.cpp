@@ -87,6 +87,49 @@ TEST_F(PictureFilesTest, FreshCopyHasANewNameEachTimeAndKeepsOnlyThePrevious) {
     EXPECT_EQ(contentOf(picture_), "fourth") << "the output itself stays as it is";
 }
 
+// Several monitors, each its own copy: the whole set shown until now stays while the next one loads,
+// also when the next set is smaller (a monitor unplugged), and goes with the set after.
+TEST_F(PictureFilesTest, FreshCopiesKeepTheWholeSetShownUntilNow) {
+    const fs::path folder = root_ / "data" / "rimok";
+    env_.set("XDG_DATA_HOME", (root_ / "data").c_str());
+    std::set<std::string> previous;
+    for (const std::vector<std::string>& contents : std::vector<std::vector<std::string>>{
+             {"a1", "a2", "a3"}, {"b1", "b2", "b3"}, {"c1"}, {"d1", "d2"}}) {
+        SCOPED_TRACE(contents.front());
+        std::vector<std::string> pictures;
+        for (const std::string& content : contents) {
+            pictures.push_back((root_ / (content + ".BMP")).string());
+            std::ofstream(pictures.back(), std::ios::binary) << content;
+        }
+        // One picture the way one monitor takes, which must keep the set as well.
+        std::vector<std::string> copies;
+        if (pictures.size() == 1) {
+            const auto copy = freshCopy(pictures.front());
+            ASSERT_TRUE(copy) << copy.reason();
+            copies.push_back(*copy);
+        } else {
+            const auto set = freshCopies(pictures);
+            ASSERT_TRUE(set) << set.reason();
+            copies = *set;
+        }
+        ASSERT_EQ(copies.size(), contents.size());
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            EXPECT_EQ(contentOf(copies[i]), contents[i]) << "in the pictures' order";
+            names.insert(fs::path(copies[i]).filename().string());
+        }
+        EXPECT_EQ(names.size(), contents.size());
+        std::set<std::string> expected = names;
+        expected.insert("LAST");
+        expected.insert(previous.begin(), previous.end());
+        EXPECT_EQ(filesIn(folder), expected);
+        for (const std::string& name : names) {
+            EXPECT_EQ(previous.count(name), 0u) << name << " came back";
+        }
+        previous = names;
+    }
+}
+
 TEST_F(PictureFilesTest, WithoutTheRecordTheHighestNumberGoesOn) {
     // As after a lost record: the highest copy counts as the one shown and is kept.
     const fs::path folder = root_ / "data" / "rimok";

@@ -120,17 +120,25 @@ TEST_P(QuotingTest, JavaScriptStringDecodesToTheText) {
     EXPECT_EQ(javaScriptDecoded(javaScriptString(GetParam().path)), GetParam().path);
 }
 
-TEST_P(QuotingTest, PlasmaScriptDiffersOnlyInTheLiteral) {
-    // Whatever the name, the script is the same program with another string in it.
-    const std::string literal = javaScriptString(fileUrl(GetParam().path));
-    std::string script = plasmaWallpaperScript(GetParam().path);
-    const auto at = script.find(literal);
-    ASSERT_NE(at, std::string::npos);
-    script.replace(at, literal.size(), "\"\"");
-    std::string plain = plasmaWallpaperScript("/p");
-    plain.replace(plain.find(javaScriptString(fileUrl("/p"))), javaScriptString(fileUrl("/p")).size(),
-                  "\"\"");
-    EXPECT_EQ(script, plain);
+TEST_P(QuotingTest, PlasmaScriptDiffersOnlyInTheLiterals) {
+    // Whatever the names, the script is the same program with other strings in it: for one picture
+    // and for a picture on each of two monitors.
+    const auto withoutLiterals = [](std::string script, const std::string& path) {
+        const std::string literal = javaScriptString(fileUrl(path));
+        for (auto at = script.find(literal); at != std::string::npos; at = script.find(literal, at + 2)) {
+            script.replace(at, literal.size(), "\"\"");
+        }
+        return script;
+    };
+    const std::string& path = GetParam().path;
+    const auto placed = [](const std::string& p) {
+        return std::vector<PlacedPicture>{{1920, 0, p}, {-1280, 416, p}};
+    };
+    EXPECT_EQ(withoutLiterals(plasmaWallpaperScript(path), path),
+              withoutLiterals(plasmaWallpaperScript("/p"), "/p"));
+    const std::string script = withoutLiterals(plasmaWallpaperScript(path, placed(path)), path);
+    EXPECT_EQ(script, withoutLiterals(plasmaWallpaperScript("/p", placed("/p")), "/p"));
+    EXPECT_NE(script.find("[-1280, 416, \"\"]"), std::string::npos) << script;
 }
 
 TEST_P(QuotingTest, SwayWordSurvivesWordexpOrIsRefused) {
