@@ -138,6 +138,25 @@ std::string jpegWithScans(int size, std::size_t scans) {
     return out + "\xFF\xD9";
 }
 
+// A progressive colour JPEG whose frame header claims `width` x `height` pixels with every colour at
+// full resolution, which libjpeg would hold as DCT coefficients, 6 bytes a pixel, until its last scan;
+// its scans are a small picture's, so that a decoder trusting the header allocates before it finds out.
+std::string progressiveJpegClaiming(int width, int height) {
+    std::string jpeg =
+        encoded(smallPicture(), "jpeg", [](QImageWriter& writer) { writer.setProgressiveScanWrite(true); });
+    const std::size_t frame = jpeg.find("\xFF\xC2");
+    // The marker, the length (2 bytes), the precision, the height and width, the number of colours,
+    // then three bytes for each: its number, its sampling and its table.
+    jpeg[frame + 5] = static_cast<char>(height >> 8);
+    jpeg[frame + 6] = static_cast<char>(height & 0xFF);
+    jpeg[frame + 7] = static_cast<char>(width >> 8);
+    jpeg[frame + 8] = static_cast<char>(width & 0xFF);
+    for (int c = 0; c < static_cast<unsigned char>(jpeg[frame + 9]); ++c) {
+        jpeg[frame + 10 + 3 * static_cast<std::size_t>(c) + 1] = 0x11;
+    }
+    return jpeg;
+}
+
 // An animated WebP of a width x height canvas whose only frame is a 16 x 16 red square at its
 // top-left corner, the rest left transparent.
 std::string animatedWebp(int width, int height) {
@@ -173,9 +192,10 @@ struct RenderRun {
 // rimok-render making a wallpaper of the screen's size from `base`, with no settings and no display,
 // under /usr/bin/time: a process that this test started itself would count this test's own memory as
 // its peak, which the kernel carries over from the process that made it.
-RenderRun render(const ScratchFolder& folder, const std::string& base) {
+RenderRun render(const ScratchFolder& folder, const std::string& base, int screenWidth = kScreenWidth,
+                 int screenHeight = kScreenHeight) {
     const std::string program = std::string(RIMOK_BUILD_DIR) + "/rimok-render";
-    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
     std::vector<std::string> args{"/usr/bin/time", "-f",     "%x %M %U %S", "-o",    folder / "usage",
                                   program,         "--base", base,          "--out", folder / "RIMOK00.BMP",
                                   "--screen",      screen};
@@ -302,9 +322,44 @@ INSTANTIATE_TEST_SUITE_P(
                                64 * 48, nullptr},
                       BombCase{"jpeg_repeating_one_scan", ".jpg", [] { return jpegWithScans(4096, 3000); },
                                4096 * 4096, "3000 scans, more than 100"},
+                      BombCase{"jpeg_progressive_coefficients_of_6_bytes_a_pixel", ".jpg",
+                               [] { return progressiveJpegClaiming(8000, 8000); }, 8000 * 8000,
+                               "MiB of coefficients"},
                       BombCase{"webp_animation_of_a_large_canvas", ".webp",
                                [] { return animatedWebp(9000, 9000); }, 9000 * 9000, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A 24 MP photo made into a 4K wallpaper: its rows go straight into the fit as they are decoded, so
+// that neither a whole decoded picture nor a second copy of it is held, only the screen's pixels: at
+// most 2.5 bytes a photo's pixel and 40 MiB, where one whole copy alone is 4 bytes a pixel.
+TEST(PhotoMemory, A24MegapixelJpegMadeFor4KHoldsNoWholePicture) {
+    if (!testing::kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are no measure of the program's";
+    }
+    testing::ensureApplication();
+    constexpr int kWidth = 6000;
+    constexpr int kHeight = 4000;
+    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            row[x] = qRgb(x * 255 / kWidth, y * 255 / kHeight, (x ^ y) & 0xFF);
+        }
+    }
+    ScratchFolder folder;
+    writeFileBytes(folder / "photo.jpg",
+                   encoded(photo, "jpeg", [](QImageWriter& writer) { writer.setQuality(90); }));
+    photo = QImage();
+
+    const RenderRun run = render(folder, folder / "photo.jpg", 3840, 2160);
+
+    const std::uint64_t boundBytes = 5ull * kWidth * kHeight / 2 + (40ull << 20);
+    std::printf("24 MP to 4K: peak %ld KiB (bound %llu KiB)\n", run.peakKiB,
+                static_cast<unsigned long long>(boundBytes >> 10));
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_LE(static_cast<std::uint64_t>(run.peakKiB) << 10, boundBytes);
+    EXPECT_EQ(fileBytes(folder / "RIMOK00.BMP").size(), 54u + 3u * 3840 * 2160);
+}
 
 // The text chunks come out wherever they lie; every other chunk stays, in its order.
 TEST(PngTextChunks, AreTakenOutAndNothingElse) {
