@@ -176,18 +176,30 @@ bool SavedQuickly(const std::string& outPath, MakeSizes& sizes) {
            MakeQuickPicture(diskPath(Settings.OrgPath), outPath, sizes);
 }
 
-// The key of the base picture fitted to the screen, when there is a screen to fit it to and a cache
-// to keep it in.
-std::optional<std::string> FittedKey() {
+// The key of the base picture fitted to `size` by a decode for `together` as well (the sizes of one
+// decode, which decides how finely it decodes), when there is a cache to keep it in.
+std::optional<std::string> FittedKey(PictureSize size, const std::vector<PictureSize>& together) {
     const World& world = TheWorld();
-    if (world.cacheHome.empty() || !world.screen || !world.pictureReader) {
+    if (world.cacheHome.empty() || !world.pictureReader || size.width <= 0 || size.height <= 0) {
         return std::nullopt;
     }
-    const PictureSize screen = ScreenSizeFor(world.screen, {});
-    if (screen.width <= 0 || screen.height <= 0) {
+    std::string version = world.pictureReader->version();
+    if (together.size() > 1) {
+        version += "; decoded for";
+        for (const PictureSize other : together) {
+            version += " " + std::to_string(other.width) + "x" + std::to_string(other.height);
+        }
+    }
+    return FittedPictureKey(diskPath(Settings.OrgPath), size, version);
+}
+
+// The key of the base picture fitted to the screen, when there is a screen to fit it to.
+std::optional<std::string> FittedKey() {
+    if (!TheWorld().screen) {
         return std::nullopt;
     }
-    return FittedPictureKey(diskPath(Settings.OrgPath), screen, world.pictureReader->version());
+    const PictureSize screen = ScreenSizeFor(TheWorld().screen, {});
+    return FittedKey(screen, {screen});
 }
 
 // A picture fitted by an earlier make for this screen is a BMP of the screen's size: copied and
@@ -218,6 +230,29 @@ void KeepForNextMake(const std::optional<std::string>& keyBefore, const Picture&
         return;
     }
     KeepFittedPicture(TheWorld().cacheHome, *keyBefore, fitted, sizes.base);
+}
+
+// The pictures kept by an earlier make for every one of `sizes`; nothing when any is missing, for
+// then all are decoded again together, as a make without the cache decodes them.
+std::optional<std::vector<Picture>> KeptPictures(const std::vector<std::optional<std::string>>& keys,
+                                                 const std::vector<PictureSize>& sizes) {
+    std::vector<Picture> pictures;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::optional<FittedEntry> entry =
+            keys[i] ? FindFittedPicture(TheWorld().cacheHome, *keys[i], sizes[i]) : std::nullopt;
+        if (!entry) {
+            return std::nullopt;
+        }
+        try {
+            pictures.push_back(loadBmpFile(entry->path, entry->path));
+        } catch (const RimokError&) {
+            return std::nullopt;
+        }
+        if (SizeOf(pictures.back()) != sizes[i]) {
+            return std::nullopt;
+        }
+    }
+    return pictures;
 }
 
 std::string WallpaperPathBytes(const Text& orgPath = Settings.OrgPath) {
@@ -330,15 +365,30 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
 }
 
 std::vector<Picture> BasePictureFittedTo(const std::vector<PictureSize>& sizes) {
+    std::vector<std::optional<std::string>> keys;
+    for (const PictureSize size : sizes) {
+        keys.push_back(FittedKey(size, sizes));
+    }
+    if (std::optional<std::vector<Picture>> kept = KeptPictures(keys, sizes)) {
+        traceStage("monitor-cache-served");
+        return std::move(*kept);
+    }
     // Decoded once, fitted to every size as it decodes.
     const PictureReader* reader = TheWorld().pictureReader;
     BasePicture base = LoadSteadyBasePicture(Settings.OrgPath, reader, sizes);
     if (base.kind != PictureKind::Bitmap) {
         fail(msg::kNotABitmap);
     }
+    const bool bmp = PictureExtension(Settings.OrgPath) == Text("BMP");
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         base.pictures[i] = FittedToScreen(std::move(base.pictures[i]), sizes[i]);
         ConvertToSrgb(base.pictures[i], base.colourProfile, reader);
+        // A BMP of the monitor's size is only copied; any other is kept while the base file is
+        // still the one its key was made of.
+        if (keys[i] && !(bmp && base.size == sizes[i]) && SizeOf(base.pictures[i]) == sizes[i] &&
+            FittedKey(sizes[i], sizes) == keys[i]) {
+            KeepFittedPicture(TheWorld().cacheHome, *keys[i], base.pictures[i], base.size);
+        }
     }
     return std::move(base.pictures);
 }

@@ -23,6 +23,7 @@
 #include "tests/support/canvas_support.h"
 #include "core/maker/fitted_cache.h"
 #include "core/maker/make_wallpaper.h"
+#include "core/maker/monitor_pictures.h"
 #include "core/ports/screen.h"
 #include "core/settings/settings.h"
 #include "core/state/world.h"
@@ -122,6 +123,44 @@ TEST_F(FittedCache, TheNextMakeIsServedAndGivesTheSameBytes) {
     make(cacheHome_, &served);
     EXPECT_FALSE(served);
     EXPECT_EQ(entries().size(), 2u);
+}
+
+// With several monitors, each other monitor's picture is kept too: the next make decodes nothing
+// for any of them, and every picture has the bytes of a make without the cache.
+TEST_F(FittedCache, EveryMonitorsPictureIsServedNextTime) {
+    const auto makeAll = [&](const std::string& cacheHome, bool* served) {
+        make(cacheHome);
+        MutableWorld().dataHome = path("data");
+        MutableWorld().monitors = {{"DP-1", true, 0, 0, 320, 200, 1.0},
+                                   {"DP-2", false, 320, 0, 200, 200, 1.0},
+                                   {"HDMI-1", false, 520, 0, 160, 90, 1.0}};
+        const int decodedBefore = decodes();
+        const std::vector<MonitorPicture> pictures = MakeMonitorPictures(path("out.bmp"));
+        *served = decodes() == decodedBefore;
+        std::vector<std::string> made;
+        for (const MonitorPicture& picture : pictures) {
+            made.push_back(bytesOf(picture.path));
+        }
+        return made;
+    };
+    bool served = true;
+    const std::vector<std::string> without = makeAll("", &served);
+    ASSERT_EQ(without.size(), 3u);
+    EXPECT_FALSE(served);
+    EXPECT_EQ(makeAll(cacheHome_, &served), without);
+    EXPECT_FALSE(served);
+    EXPECT_EQ(entries().size(), 3u);  // the strip's and the two others'
+    EXPECT_EQ(makeAll(cacheHome_, &served), without);
+    EXPECT_TRUE(served);
+    // One entry gone: the others are decoded again with it, as without the cache.
+    for (const std::string& entry : entries()) {
+        if (bytesOf(entry).size() == 54 + 3 * 160 * 90) {
+            fs::remove(entry);
+        }
+    }
+    EXPECT_EQ(makeAll(cacheHome_, &served), without);
+    EXPECT_FALSE(served);
+    EXPECT_EQ(entries().size(), 3u);
 }
 
 // Rewritten in place with another picture of the same size, its modification time set back: the
