@@ -139,6 +139,8 @@ FittingRows::FittingRows(int sourceWidth, int sourceHeight, int width, int heigh
     firstRow_ = down_.front().first;
     lastRow_ = down_.back().last();
     sums_.assign(mostOpenRows(down_), std::vector<float>(static_cast<std::size_t>(columns) * 3));
+    // At the source's own scale every new pixel is one source pixel: the sums would only copy it.
+    plainCrop_ = scale == 1.0;
 }
 
 void FittingRows::startRowsUpTo(int sourceRow) {
@@ -165,6 +167,13 @@ void FittingRows::add(const std::uint32_t* row) {
     if (keepsSource_) {
         std::memcpy(&fitted_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(sourceWidth_)], row,
                     static_cast<std::size_t>(sourceWidth_) * sizeof(std::uint32_t));
+        return;
+    }
+    if (plainCrop_) {
+        std::uint32_t* target = &fitted_.pixels[static_cast<std::size_t>(y - firstRow_) * static_cast<std::size_t>(fitted_.width)];
+        for (int x = 0; x < fitted_.width; ++x) {
+            target[x] = row[firstColumn_ + x] | 0xFF000000u;
+        }
         return;
     }
     startRowsUpTo(y);

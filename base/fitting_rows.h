@@ -77,6 +77,8 @@ class FittingRows {
     int started_ = 0;
     int finished_ = 0;
     std::vector<std::vector<float>> sums_;
+    // Only cropped: each row's kept pixels copied as they are.
+    bool plainCrop_ = false;
 };
 
 }  // namespace rimok
