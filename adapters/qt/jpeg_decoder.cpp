@@ -143,28 +143,41 @@ constexpr std::uint64_t kOwnMemory = 24ull << 20;
 
 // A progressive JPEG, or one whose colours come in scans of their own, is decoded from its DCT
 // coefficients of the whole picture, which libjpeg holds until the last scan is in: two bytes per
-// coefficient, 64 to a block, every block of every colour at its own sampling. Those are refused
-// where they would cost more than the 4 bytes a pixel (and some room) that any picture may.
+// coefficient, 64 to a block, every block of every colour at its own sampling. A photo saved
+// progressive with its colours at full resolution (what editors write at high quality) needs 6 bytes
+// a pixel so, and is decoded: refused, it would leave its user without a wallpaper. What is refused
+// is a header claiming a picture its data cannot hold, and more than the largest picture of any
+// format may take (4 bytes a pixel at the pixel cap).
 std::optional<std::string> coefficientsTooLarge(const jpeg_decompress_struct& info, std::size_t fileSize) {
     if (!info.progressive_mode && info.comps_in_scan >= info.num_components) {
         return std::nullopt;
     }
+    std::uint64_t blocks = 0;
     std::uint64_t bytes = 0;
     for (int c = 0; c < info.num_components; ++c) {
         const jpeg_component_info& component = info.comp_info[c];
         const auto roundUp = [](std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; };
+        blocks += std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
         bytes += roundUp(component.width_in_blocks, static_cast<std::uint64_t>(component.h_samp_factor)) *
                  roundUp(component.height_in_blocks, static_cast<std::uint64_t>(component.v_samp_factor)) *
                  sizeof(JBLOCK);
     }
-    const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
-    const std::uint64_t allowed = 4 * pixels + (64ull << 20) - kOwnMemory - std::min<std::uint64_t>(fileSize, 40ull << 20);
+    // Each block's first scan gives it at least one Huffman code, a bit at the least (arithmetic
+    // coding, which can take less, is not held to it): a few hundred bytes claiming 8000 x 8000
+    // pixels would otherwise have libjpeg allocate and clear 380 MB before their data ran out.
+    if (!info.arith_code && std::uint64_t{fileSize} * 8 < blocks) {
+        return "the JPEG of " + std::to_string(fileSize) + " bytes is too short for the " +
+               std::to_string(blocks) + " blocks its header claims";
+    }
+    const std::uint64_t allowed =
+        4 * kMaxBmpPixels + (64ull << 20) - kOwnMemory - std::min<std::uint64_t>(fileSize, 40ull << 20);
     if (bytes <= allowed) {
         return std::nullopt;
     }
+    const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
     return "the JPEG's scans need " + std::to_string(bytes >> 20) + " MiB of coefficients for " +
            std::to_string(pixels) + " pixels, more than the " + std::to_string(allowed >> 20) +
-           " MiB a picture of that size may take";
+           " MiB the largest picture may take";
 }
 
 // The headers, up to the first scan, with the markers kept that say the orientation and the profile.

@@ -322,9 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
                                64 * 48, nullptr},
                       BombCase{"jpeg_repeating_one_scan", ".jpg", [] { return jpegWithScans(4096, 3000); },
                                4096 * 4096, "3000 scans, more than 100"},
-                      BombCase{"jpeg_progressive_coefficients_of_6_bytes_a_pixel", ".jpg",
-                               [] { return progressiveJpegClaiming(8000, 8000); }, 8000 * 8000,
+                      BombCase{"jpeg_progressive_claiming_more_coefficients_than_any_picture", ".jpg",
+                               // Bytes after its end, so that it is long enough for the blocks it claims.
+                               [] { return progressiveJpegClaiming(16000, 16000) + std::string(2u << 20, '\0'); },
+                               16000 * 16000,
                                "MiB of coefficients"},
+                      BombCase{"jpeg_progressive_claiming_8000_squared_over_a_few_scans", ".jpg",
+                               [] { return progressiveJpegClaiming(8000, 8000); }, 8000 * 8000, "too short for the"},
                       BombCase{"webp_animation_of_a_large_canvas", ".webp",
                                [] { return animatedWebp(9000, 9000); }, 9000 * 9000, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -359,6 +363,40 @@ TEST(PhotoMemory, A24MegapixelJpegMadeFor4KHoldsNoWholePicture) {
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_LE(static_cast<std::uint64_t>(run.peakKiB) << 10, boundBytes);
     EXPECT_EQ(fileBytes(folder / "RIMOK00.BMP").size(), 54u + 3u * 3840 * 2160);
+}
+
+// A 24 MP photo saved progressive with its colours at full resolution, as editors save at high
+// quality: libjpeg holds 6 bytes a pixel of coefficients for it, more than a picture's 4, and the
+// wallpaper is made all the same (cjpeg, not our encoder, writes it).
+TEST(PhotoMemory, AProgressivePhotoWithFullResolutionColoursIsMade) {
+    if (std::system("command -v cjpeg >/dev/null") != 0) {
+        GTEST_SKIP() << "cjpeg is not installed (package libjpeg-turbo-progs)";
+    }
+    testing::ensureApplication();
+    constexpr int kWidth = 6000;
+    constexpr int kHeight = 4000;
+    ScratchFolder folder;
+    {
+        QImage photo(kWidth, kHeight, QImage::Format_RGB888);
+        for (int y = 0; y < kHeight; ++y) {
+            uchar* row = photo.scanLine(y);
+            for (int x = 0; x < kWidth; ++x) {
+                row[3 * x] = static_cast<uchar>(x * 255 / kWidth);
+                row[3 * x + 1] = static_cast<uchar>(y * 255 / kHeight);
+                row[3 * x + 2] = static_cast<uchar>((x ^ y) & 0xFF);
+            }
+        }
+        ASSERT_TRUE(photo.save(QString::fromStdString(folder / "photo.ppm"), "PPM"));
+    }
+    const std::string command = "cjpeg -progressive -sample 1x1 -quality 90 -outfile '" + folder / "photo.jpg" +
+                                "' '" + folder / "photo.ppm" + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const RenderRun run = render(folder, folder / "photo.jpg");
+
+    std::printf("progressive 4:4:4 24 MP to 1080p: peak %ld KiB\n", run.peakKiB);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(fileBytes(folder / "RIMOK00.BMP").size(), 54u + 3u * kScreenWidth * kScreenHeight);
 }
 
 // The text chunks come out wherever they lie; every other chunk stays, in its order.
