@@ -12,15 +12,43 @@
 
 namespace rimok {
 
-// The monitors' bounding box as one picture, each monitor's region its own picture, black where no
-// monitor shows; saved as monitors-spanned.bmp beside the other monitors' pictures. Its path. Places
-// and sizes in device pixels, as an X server gives them.
-Result<std::string> spannedPicture(const std::vector<MonitorPicture>& pictures);
+// A monitor's place in a spanned picture, in that picture's pixels.
+struct SpannedPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A spanned picture's size and, for each monitor's picture in order, its place there.
+struct SpannedLayout {
+    int width = 0;
+    int height = 0;
+    std::vector<SpannedPlace> places;
+};
+
+// The monitors' bounding box in device pixels, as an X server lays them out: each monitor's place is
+// its own region, of its picture's size.
+Result<SpannedLayout> devicePlaces(const std::vector<MonitorPicture>& pictures);
+
+// The picture of `layout`, each monitor's picture in its place (enlarged to it, pixel by pixel, when
+// the place is larger), black where no monitor shows; saved as monitors-spanned.bmp beside the other
+// monitors' pictures. Its path.
+Result<std::string> spannedPicture(const std::vector<MonitorPicture>& pictures, const SpannedLayout& layout);
 
 // What a desktop of that family does with several monitors: the spanned picture through `install`,
 // then picture-options 'spanned' in `schema`. In a Wayland session, whose places are logical pixels
-// that a spanned picture cannot match at every scale, the strip's picture alone, as on one monitor.
+// that only the compositor knows, the strip's picture alone, as on one monitor.
 InstallResult installSpanned(const std::vector<MonitorPicture>& pictures, const std::string& schema,
                              const std::function<InstallResult(const std::string& path)>& install);
+
+// The same with the places given.
+InstallResult installSpannedAt(const std::vector<MonitorPicture>& pictures, const SpannedLayout& layout,
+                               const std::string& schema,
+                               const std::function<InstallResult(const std::string& path)>& install);
+
+// The strip's picture alone, for a desktop that cannot show each monitor its own.
+InstallResult installStripAlone(const std::vector<MonitorPicture>& pictures,
+                                const std::function<InstallResult(const std::string& path)>& install);
 
 }  // namespace rimok

@@ -176,7 +176,9 @@ Monitor monitorOf(const Output& out) {
     const bool quarterTurn = out.transform % 2 == 1;
     monitor.width = quarterTurn ? out.modeHeight : out.modeWidth;
     monitor.height = quarterTurn ? out.modeWidth : out.modeHeight;
-    if (out.logicalWidth > 0 && monitor.width > 0) {
+    // A layout in device pixels (Mutter without its scale-monitor-framebuffer feature) gives every
+    // output a logical size equal to its mode: its clients then draw at wl_output's whole scale.
+    if (out.logicalWidth > 0 && monitor.width > 0 && out.logicalWidth != monitor.width) {
         // Fractional scales come in steps of 1/120; the logical size is rounded to whole pixels.
         monitor.scale = std::round(120.0 * monitor.width / out.logicalWidth) / 120.0;
     } else {

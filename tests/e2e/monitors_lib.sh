@@ -12,6 +12,11 @@
 #                                    its dconf and xfconf services keep their stores in stay
 #   detailed_base FILE               a 1600 x 1000 base picture with detail everywhere, so that a region
 #                                    shifted, scaled or tiled wrongly shows
+#   ink_height STRIP BARE LAYOUT     the height of day 1's ink: the rows of its cell (from LAYOUT, what
+#                                    --print-layout printed) in which STRIP differs from BARE, the same
+#                                    picture without the strip
+#   twice_as_high HIGH2 HIGH1 WHERE  fails unless HIGH2 (day 1's ink WHERE, at scale 2) is twice HIGH1
+#                                    (at scale 1), give or take the antialiased rows
 #   heavy_desktop                    skips the test (exit 77) outside scripts/test --desktops, which
 #                                    installs the big desktops
 
@@ -129,6 +134,21 @@ e2e_begin_on_bus() {
     local bus=$DBUS_SESSION_BUS_ADDRESS config=$XDG_CONFIG_HOME runtime=$XDG_RUNTIME_DIR
     e2e_begin
     export DBUS_SESSION_BUS_ADDRESS=$bus XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime
+}
+
+ink_height() {
+    local strip=$1 bare=$2 layout=$3 x y width height
+    read -r x y width <<<"$(sed -n 's/^day=1 x=\([0-9]*\) y=\([0-9]*\) width=\([0-9]*\) .*/\1 \2 \3/p' "$layout")"
+    height=$(sed -n '1s/.* height=\([0-9]*\) .*/\1/p' "$layout")
+    convert "$strip" "$bare" -compose difference -composite -crop "${width}x${height}+${x}+${y}" +repage \
+        -threshold 0 -trim -format '%h' info:
+}
+
+twice_as_high() {
+    local high2=$1 high1=$2 where=$3
+    [ "$high2" -ge $((2 * high1 - 2)) ] && [ "$high2" -le $((2 * high1 + 2)) ] ||
+        fail "day 1 is $high2 pixels high $where and $high1 at scale 1"
+    echo "day 1: $high1 pixels high at scale 1, $high2 $where"
 }
 
 heavy_desktop() {

@@ -86,13 +86,6 @@ as_sway_user SWAYSOCK="$SWAY_SOCKET" RIMOK_INI="$SWAY_HOME/RIMOK.INI" \
 check_outputs "rimok -e on Wayland"
 
 # The glyphs: day 1's ink at scale 2 against the same strip made at scale 1.
-ink_height() {
-    local strip=$1 bare=$2 layout=$3 x y width height
-    read -r x y width <<<"$(sed -n 's/^day=1 x=\([0-9]*\) y=\([0-9]*\) width=\([0-9]*\) .*/\1 \2 \3/p' "$layout")"
-    height=$(sed -n '1s/.* height=\([0-9]*\) .*/\1/p' "$layout")
-    convert "$strip" "$bare" -compose difference -composite -crop "${width}x${height}+${x}+${y}" +repage \
-        -threshold 0 -trim -format '%h' info:
-}
 for scale in 2 1; do
     screen=(); [ "$scale" = 1 ] && screen=(--screen 640x400)
     for ini in strip bare; do
@@ -103,7 +96,5 @@ for scale in 2 1; do
 done
 high2=$(ink_height "$SWAY_HOME/strip-2.bmp" "$SWAY_HOME/bare-2.bmp" "$E2E_WORK/layout-strip-2")
 high1=$(ink_height "$SWAY_HOME/strip-1.bmp" "$SWAY_HOME/bare-1.bmp" "$E2E_WORK/layout-strip-1")
-[ "$high2" -ge $((2 * high1 - 2)) ] && [ "$high2" -le $((2 * high1 + 2)) ] ||
-    fail "day 1 is $high2 pixels high at scale 2 and $high1 at scale 1"
-echo "day 1: $high1 pixels high at scale 1, $high2 at scale 2"
+twice_as_high "$high2" "$high1" "at scale 2"
 pass
