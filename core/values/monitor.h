@@ -12,7 +12,8 @@ namespace rimok {
 struct Monitor {
     // The connector ("DP-1", "HDMI-A-1"): what a user names a monitor by, stable across restarts.
     std::string name;
-    // The display server's own primary. Wayland has none: every output there says false.
+    // The display server's own primary. Wayland's protocols carry none: there only GNOME's, read from
+    // Mutter, is true.
     bool primary = false;
     // The top-left corner in the desktop's layout: device pixels on X11, the compositor's logical
     // pixels on Wayland.
