@@ -11,7 +11,13 @@
 #include "base/bmp.h"
 
 #ifdef RIMOK_HAVE_LIBHEIF
+#include <QColorSpace>
+#include <QPointF>
+#include <QString>
+
 #include <libheif/heif.h>
+
+#include "base/diagnostics.h"
 #endif
 
 namespace rimok {
@@ -64,6 +70,64 @@ void check(const heif_error& error, const char* what) {
     }
 }
 
+// The colours an nclx box names (the primaries and transfer of video's numbering, what AVIF files
+// carry instead of an ICC profile) as the ICC profile of that colour space; empty for sRGB, and for
+// what Qt cannot describe, which is then shown as it is stored.
+std::string nclxProfile(const heif_image_handle* handle) {
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) {
+        return {};
+    }
+    const heif_color_profile_nclx colours = *nclx;
+    heif_nclx_color_profile_free(nclx);
+    const bool srgbPrimaries = colours.color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+                               colours.color_primaries == heif_color_primaries_unspecified;
+    QColorSpace::TransferFunction transfer = QColorSpace::TransferFunction::SRgb;
+    float gamma = 0;
+    switch (colours.transfer_characteristics) {
+        // BT.709's curve and its kin are so close to sRGB's that they are taken as it, as the
+        // pictures' viewers take them.
+        case heif_transfer_characteristic_ITU_R_BT_709_5:
+        case heif_transfer_characteristic_unspecified:
+        case heif_transfer_characteristic_ITU_R_BT_601_6:
+        case heif_transfer_characteristic_IEC_61966_2_1:
+        case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+        case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+            break;
+        case heif_transfer_characteristic_linear:
+            transfer = QColorSpace::TransferFunction::Linear;
+            break;
+        case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
+            transfer = QColorSpace::TransferFunction::Gamma;
+            gamma = 2.2f;
+            break;
+        case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
+            transfer = QColorSpace::TransferFunction::Gamma;
+            gamma = 2.8f;
+            break;
+        default:
+            NoteOnStderr("the HEIF picture's colours (transfer " + std::to_string(colours.transfer_characteristics) +
+                         ", a high dynamic range one or another Qt " + qVersion() +
+                         " cannot apply) are shown as they are");
+            return {};
+    }
+    if (srgbPrimaries && transfer == QColorSpace::TransferFunction::SRgb) {
+        return {};
+    }
+    const QColorSpace space =
+        srgbPrimaries ? QColorSpace(QColorSpace::Primaries::SRgb, transfer, gamma)
+                      : QColorSpace(QPointF(colours.color_primary_white_x, colours.color_primary_white_y),
+                                    QPointF(colours.color_primary_red_x, colours.color_primary_red_y),
+                                    QPointF(colours.color_primary_green_x, colours.color_primary_green_y),
+                                    QPointF(colours.color_primary_blue_x, colours.color_primary_blue_y), transfer, gamma);
+    if (!space.isValid()) {
+        NoteOnStderr("the HEIF picture's colour primaries " + std::to_string(colours.color_primaries) +
+                     " cannot be applied by Qt " + qVersion() + ", its colours are shown as they are");
+        return {};
+    }
+    return space.iccProfile().toStdString();
+}
+
 }  // namespace
 
 bool readsHeif() {
@@ -102,6 +166,8 @@ DecodedPicture decodeHeif(std::string_view file, const std::vector<PictureSize>&
         decoded.colourProfile.resize(size);
         check(heif_image_handle_get_raw_color_profile(handle.get(), decoded.colourProfile.data()),
               "the HEIF file's colour profile cannot be read");
+    } else {
+        decoded.colourProfile = nclxProfile(handle.get());
     }
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;

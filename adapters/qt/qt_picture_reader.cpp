@@ -306,7 +306,7 @@ DecodedPicture decodeTiff(std::string_view file) {
 
 std::string QtPictureReader::version() const {
     // Raised whenever the decoding or the colour handling here changes what a picture comes out as.
-    constexpr int kTurning = 2;
+    constexpr int kTurning = 3;
     return "reader " + std::to_string(kTurning) + "; Qt " + qVersion() + "; " + jpegDecoderVersion() + "; " +
            heifDecoderVersion();
 }

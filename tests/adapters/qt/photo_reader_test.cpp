@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QColorSpace>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -352,6 +353,36 @@ TEST_F(Photos, HeicAndAvifDecode) {
             EXPECT_EQ(refusal(file.substr(0, keep)), msg::kInvalidBitmap) << name << " cut to " << keep;
         }
     }
+}
+
+// An AVIF that names Display P3 in its nclx box (no ICC profile, as AVIF files mostly do), its pixels
+// in that space, comes out as its sRGB original does; shown as stored it would be desaturated. One
+// that names sRGB's own primaries is left as it is. (avifenc writes them: heif-enc here cannot.)
+TEST_F(Photos, AnAvifOfDisplayP3ComesOutAsItsSrgbOriginal) {
+    ASSERT_EQ(::access("/usr/bin/avifenc", X_OK), 0) << "libavif-bin is not installed (scripts/test installs it)";
+    makePhoto("original.png", "192x128", "-modulate 100,180");
+    const Picture original = decodedByImageMagick("original.png");
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    std::ofstream(path("p3.icc"), std::ios::binary) << p3.toStdString();
+    run("convert " + path("original.png") + " -profile " + kSrgb + " -profile " + path("p3.icc") +
+        " +profile '*' " + path("p3.png"));
+    // Lossless and in RGB itself (primaries 12, Display P3's; transfer 13, sRGB's; matrix 0, none):
+    // what is measured is the colours, not the coding.
+    run("avifenc -l --cicp 12/13/0 " + path("p3.png") + " " + path("p3.avif"));
+    const DecodedPicture decoded = decode("p3.avif");
+    ASSERT_FALSE(decoded.colourProfile.empty()) << "the nclx colours give no profile";
+    const double shownAsStored = psnr(decoded.pictures.front(), original);
+    const double converted = psnr(made("p3.avif", 192, 128), original);
+    std::cout << "  Display P3 AVIF: " << converted << " dB converted, " << shownAsStored << " dB as stored\n";
+    EXPECT_GE(converted, 40.0);
+    EXPECT_LT(shownAsStored, 36.0);
+    run("avifenc -l --cicp 1/13/0 " + path("original.png") + " " + path("srgb.avif"));
+    EXPECT_TRUE(decode("srgb.avif").colourProfile.empty());
+    // A high dynamic range curve (PQ) has no sRGB rendering here: shown as stored, and said so.
+    run("avifenc -l --cicp 9/16/0 " + path("original.png") + " " + path("pq.avif"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(decode("pq.avif").colourProfile.empty());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("transfer 16"), std::string::npos);
 }
 
 // A HEIC whose size box claims more pixels than any base picture may have is refused from that box,
