@@ -4,8 +4,8 @@
 # primary Meta-1 (2560 x 1600, scale 2) right of it, in both of Mutter's layouts (device pixels, and
 # logical pixels with scale-monitor-framebuffer). The strip goes on Mutter's primary, which only Mutter
 # knows; its monitor shows it pixel for pixel, its glyphs twice as high as at scale 1; Meta-0 shows
-# the base fitted to it, pixel for pixel. Through rimok-render --install and rimok -e on Qt's Wayland
-# plugin. Without Xwayland: a display number of its own could be another test's X server.
+# the base fitted to it, pixel for pixel. Through rimok-render --install, and rimok -e on Qt's Wayland
+# plugin and through Xwayland.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/monitors_lib.sh"
 heavy_desktop
@@ -29,7 +29,7 @@ gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffe
 # org.gnome.Shell.Screenshot serves only a few trusted programs; the unsafe mode, which is there for
 # tests, lets this one take screenshots.
 export WAYLAND_DISPLAY=rimok-gnome XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
-start_program shell gnome-shell --headless --wayland --no-x11 --wayland-display="$WAYLAND_DISPLAY" --unsafe-mode \
+start_program shell gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" --unsafe-mode \
     --virtual-monitor 1280x1024 --virtual-monitor 2560x1600
 display_config() {
     gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
@@ -129,12 +129,23 @@ high2=$(ink_height "$E2E_WORK/meta1.png" "$HOME/bare-2.bmp" "$E2E_WORK/layout")
 high1=$(ink_height "$HOME/strip-1.bmp" "$HOME/bare-1.bmp" "$E2E_WORK/layout-strip-1")
 twice_as_high "$high2" "$high1" "on Meta-1's screen"
 
-# rimok itself through Qt's Wayland plugin: the unattended run makes today's pictures and shows them.
-lay_out 1
-rm -f "$strip_picture" "$other_picture"
-RIMOK_INI="$HOME/RIMOK.INI" QT_QPA_PLATFORM=wayland \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 60 "$RIMOK_BUILD_DIR/rimok" -e \
-    >"$E2E_WORK/rimok.log" 2>&1 || fail "rimok -e on Qt's Wayland plugin"
-[ "$(identify -format '%wx%h' "$strip_picture")" = 2560x1600 ] || fail "rimok -e: RIMOK00.BMP is not 2560x1600"
-shows_pictures "rimok -e on Wayland" 1280 1280 800
+# rimok itself: the unattended run makes today's pictures and shows them, on Qt's Wayland plugin and
+# in Xwayland's window, which Mutter starts for the first client of the display it names in its log.
+xwayland=(DISPLAY="$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$E2E_WORK/shell.log")"
+    XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)")
+[ "${xwayland[0]}" != DISPLAY= ] || fail "gnome-shell named no Xwayland display"
+# platform, then as above
+for run in "wayland 1 1280 1280 800" "xcb 2 1280 2560 1600"; do
+    read -r platform mode meta1_x meta1_width meta1_height <<<"$run"
+    lay_out "$mode"
+    rm -f "$strip_picture" "$other_picture"
+    write_settings "$HOME/RIMOK.INI" "$BASE" ""
+    how=(QT_QPA_PLATFORM=wayland)
+    [ "$platform" = wayland ] || how=("${xwayland[@]}")
+    env "${how[@]}" RIMOK_INI="$HOME/RIMOK.INI" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout 60 "$RIMOK_BUILD_DIR/rimok" -e >"$E2E_WORK/rimok.log" 2>&1 || fail "rimok -e through $platform"
+    [ "$(identify -format '%wx%h' "$strip_picture")" = 2560x1600 ] ||
+        fail "rimok -e through $platform: RIMOK00.BMP is not 2560x1600"
+    shows_pictures "rimok -e through $platform" "$meta1_x" "$meta1_width" "$meta1_height"
+done
 pass
