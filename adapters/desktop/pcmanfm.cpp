@@ -6,12 +6,16 @@
 
 namespace rimok {
 
-InstallResult setThroughFileManager(const char* program, const std::string& picture) {
+InstallResult setThroughFileManager(const char* program, const std::string& picture, const char* mode) {
     if (!desktopInstanceRuns(program)) {
         return {InstallStatus::Failed, std::string("the desktop of ") + program + " is not running"};
     }
     // The picture is one argument with its option, so no name can be read as another option.
-    const CommandResult run = runCommand({program, "--set-wallpaper=" + picture}, std::chrono::seconds(10));
+    std::vector<std::string> command = {program, "--set-wallpaper=" + picture};
+    if (mode) {
+        command.push_back(std::string("--wallpaper-mode=") + mode);
+    }
+    const CommandResult run = runCommand(command, std::chrono::seconds(10));
     if (!run.succeeded()) {
         return {InstallStatus::Failed, run.describe(program)};
     }

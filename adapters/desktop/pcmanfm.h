@@ -9,6 +9,8 @@
 
 namespace rimok {
 
-InstallResult setThroughFileManager(const char* program, const std::string& picture);
+// `mode`, when given, is the file manager's wallpaper mode to show the picture in.
+InstallResult setThroughFileManager(const char* program, const std::string& picture,
+                                    const char* mode = nullptr);
 
 }  // namespace rimok

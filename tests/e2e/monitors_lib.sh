@@ -17,6 +17,10 @@
 #                                    picture without the strip
 #   twice_as_high HIGH2 HIGH1 WHERE  fails unless HIGH2 (day 1's ink WHERE, at scale 2) is twice HIGH1
 #                                    (at scale 1), give or take the antialiased rows
+#   shows_each ROWS GEOMETRY=PICTURE...
+#                                    waits up to ten seconds for the screen to show each PICTURE at its
+#                                    GEOMETRY (WxH+X+Y), all but the bottom ROWS (where a panel may
+#                                    stand); else says which did not
 #   heavy_desktop                    skips the test (exit 77) outside scripts/test --desktops, which
 #                                    installs the big desktops
 
@@ -76,6 +80,9 @@ CONF
         index=$((index + 1))
     done
     xrandr --fb "${right}x${bottom}" "${arguments[@]}"
+    # The dummy driver reports an output connected only once a client has it probe the outputs; Qt 5
+    # reads the state unprobed and leaves the others out until then.
+    xrandr >/dev/null
 }
 
 start_sway() {
@@ -153,4 +160,27 @@ twice_as_high() {
 
 heavy_desktop() {
     [ "${RIMOK_TEST_DESKTOPS:-}" = 1 ] || { echo "SKIP: the desktops are tested with scripts/test --desktops"; exit 77; }
+}
+
+shows_each() {
+    local rows=$1 _ shown geometry size width height place
+    shift
+    for _ in $(seq 50); do
+        xwd -root -silent | convert xwd:- "$E2E_WORK/root.png"
+        shown=yes
+        for geometry in "$@"; do
+            size=${geometry%%+*}
+            place=${geometry#*+}
+            place=${place%%=*}
+            width=${size%x*} height=$((${size#*x} - rows))
+            convert "$E2E_WORK/root.png" -crop "${width}x$height+$place" +repage "$E2E_WORK/shown.png"
+            convert "${geometry#*=}" -crop "${width}x$height+0+0" +repage "$E2E_WORK/expected.png"
+            [ "$({ compare -metric AE "$E2E_WORK/shown.png" "$E2E_WORK/expected.png" null: 2>&1 || true; } |
+                cut -d' ' -f1)" = 0 ] || { shown="${geometry%%=*}"; break; }
+        done
+        [ "$shown" = yes ] && return 0
+        sleep 0.2
+    done
+    echo "$shown does not show $(basename "${geometry#*=}")"
+    return 1
 }
