@@ -193,13 +193,37 @@ std::optional<std::string> FittedKey(PictureSize size, const std::vector<Picture
     return FittedPictureKey(diskPath(Settings.OrgPath), size, version);
 }
 
+// The sizes every decode of the base picture in a make is fitted to: the strip's screen first, then
+// the other monitors'. One decode serves them all, as finely as the largest needs, and each picture
+// comes out the same whichever part of the make decoded it, or an earlier make kept.
+std::vector<PictureSize> SizesOfOneDecode(const std::vector<PictureSize>& otherMonitors) {
+    const Screen* screen = TheWorld().screen;
+    std::vector<PictureSize> sizes{screen ? ScreenSizeFor(screen, {}) : PictureSize{}};
+    sizes.insert(sizes.end(), otherMonitors.begin(), otherMonitors.end());
+    return sizes;
+}
+
 // The key of the base picture fitted to the screen, when there is a screen to fit it to.
 std::optional<std::string> FittedKey() {
     if (!TheWorld().screen) {
         return std::nullopt;
     }
-    const PictureSize screen = ScreenSizeFor(TheWorld().screen, {});
-    return FittedKey(screen, {screen});
+    const std::vector<PictureSize> decoded = SizesOfOneDecode(OtherMonitorSizes());
+    return FittedKey(decoded.front(), decoded);
+}
+
+// The other monitors' pictures of the strip's decode, for MakeMonitorPictures right after it: a
+// photo is decoded once for all the monitors.
+struct OtherMonitorsDecoded {
+    std::string path;
+    std::optional<FileIdentity> identity;
+    std::vector<PictureSize> decodedSizes;
+    std::vector<Picture> pictures;
+};
+
+std::optional<OtherMonitorsDecoded>& DecodedForOtherMonitors() {
+    static std::optional<OtherMonitorsDecoded> decoded;
+    return decoded;
 }
 
 // A picture fitted by an earlier make for this screen is a BMP of the screen's size: copied and
@@ -250,6 +274,36 @@ std::optional<std::vector<Picture>> KeptPictures(const std::vector<std::optional
         }
         if (SizeOf(pictures.back()) != sizes[i]) {
             return std::nullopt;
+        }
+    }
+    return pictures;
+}
+
+// The keys of the other monitors' pictures of a decode for `decodedSizes` (the strip's screen first).
+std::vector<std::optional<std::string>> OtherMonitorKeys(const std::vector<PictureSize>& decodedSizes) {
+    std::vector<std::optional<std::string>> keys;
+    for (std::size_t i = 1; i < decodedSizes.size(); ++i) {
+        keys.push_back(FittedKey(decodedSizes[i], decodedSizes));
+    }
+    return keys;
+}
+
+// The other monitors' pictures of a decode for `decodedSizes`: fitted, their colours turned into
+// sRGB, and each kept for the next make while the base file is still the one its key (`keysBefore`,
+// made before the decode) was made of; a BMP of the monitor's size is only copied.
+std::vector<Picture> OtherMonitorsOf(const BasePicture& base, const std::vector<PictureSize>& decodedSizes,
+                                     const std::vector<std::optional<std::string>>& keysBefore) {
+    const PictureReader* reader = TheWorld().pictureReader;
+    const bool bmp = PictureExtension(Settings.OrgPath) == Text("BMP");
+    const std::vector<std::optional<std::string>> keysAfter = OtherMonitorKeys(decodedSizes);
+    std::vector<Picture> pictures;
+    for (std::size_t i = 1; i < decodedSizes.size(); ++i) {
+        const PictureSize size = decodedSizes[i];
+        const std::optional<std::string>& key = keysBefore[i - 1];
+        Picture& picture = pictures.emplace_back(FittedToScreen(base.pictures[i], size));
+        ConvertToSrgb(picture, base.colourProfile, reader);
+        if (key && !(bmp && base.size == size) && SizeOf(picture) == size && keysAfter[i - 1] == key) {
+            KeepFittedPicture(TheWorld().cacheHome, *key, picture, base.size);
         }
     }
     return pictures;
@@ -336,8 +390,14 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
     // size, which is known only once it is read.
     const Screen* screen = TheWorld().screen;
     const std::optional<std::string> key = FittedKey();
-    BasePicture base =
-        LoadSteadyBasePicture(Settings.OrgPath, reader, {screen ? ScreenSizeFor(screen, {}) : PictureSize{}});
+    const std::vector<PictureSize> decodedSizes = SizesOfOneDecode(OtherMonitorSizes());
+    const std::vector<std::optional<std::string>> otherKeys = OtherMonitorKeys(decodedSizes);
+    DecodedForOtherMonitors().reset();
+    BasePicture base = LoadSteadyBasePicture(Settings.OrgPath, reader, decodedSizes);
+    if (base.kind == PictureKind::Bitmap && base.pictures.size() > 1) {
+        DecodedForOtherMonitors() = {diskPath(Settings.OrgPath), identityOfPath(diskPath(Settings.OrgPath)),
+                                     decodedSizes, OtherMonitorsOf(base, decodedSizes, otherKeys)};
+    }
     sizes.base = base.size;
     sizes.screen = ScreenSizeFor(screen, sizes.base);
     Picture picture = base.pictures.empty() ? Picture{} : FittedToScreen(std::move(base.pictures.front()), sizes.screen);
@@ -365,32 +425,24 @@ SavedPicture MakeDecodedPicture(const std::optional<std::string>& outPath, MakeS
 }
 
 std::vector<Picture> BasePictureFittedTo(const std::vector<PictureSize>& sizes) {
-    std::vector<std::optional<std::string>> keys;
-    for (const PictureSize size : sizes) {
-        keys.push_back(FittedKey(size, sizes));
+    const std::vector<PictureSize> decodedSizes = SizesOfOneDecode(sizes);
+    std::optional<OtherMonitorsDecoded> decoded = std::move(DecodedForOtherMonitors());
+    DecodedForOtherMonitors().reset();
+    const std::string path = diskPath(Settings.OrgPath);
+    if (decoded && decoded->path == path && decoded->decodedSizes == decodedSizes && decoded->identity &&
+        decoded->identity == identityOfPath(path)) {
+        return std::move(decoded->pictures);
     }
+    const std::vector<std::optional<std::string>> keys = OtherMonitorKeys(decodedSizes);
     if (std::optional<std::vector<Picture>> kept = KeptPictures(keys, sizes)) {
         traceStage("monitor-cache-served");
         return std::move(*kept);
     }
-    // Decoded once, fitted to every size as it decodes.
-    const PictureReader* reader = TheWorld().pictureReader;
-    BasePicture base = LoadSteadyBasePicture(Settings.OrgPath, reader, sizes);
+    const BasePicture base = LoadSteadyBasePicture(Settings.OrgPath, TheWorld().pictureReader, decodedSizes);
     if (base.kind != PictureKind::Bitmap) {
         fail(msg::kNotABitmap);
     }
-    const bool bmp = PictureExtension(Settings.OrgPath) == Text("BMP");
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        base.pictures[i] = FittedToScreen(std::move(base.pictures[i]), sizes[i]);
-        ConvertToSrgb(base.pictures[i], base.colourProfile, reader);
-        // A BMP of the monitor's size is only copied; any other is kept while the base file is
-        // still the one its key was made of.
-        if (keys[i] && !(bmp && base.size == sizes[i]) && SizeOf(base.pictures[i]) == sizes[i] &&
-            FittedKey(sizes[i], sizes) == keys[i]) {
-            KeepFittedPicture(TheWorld().cacheHome, *keys[i], base.pictures[i], base.size);
-        }
-    }
-    return std::move(base.pictures);
+    return OtherMonitorsOf(base, decodedSizes, keys);
 }
 
 SavedPicture MakePicture(const std::optional<std::string>& outPath, MakeSizes& sizes) {

@@ -79,14 +79,19 @@ std::string MonitorPicturePath(const Monitor& monitor) {
     return pictureFolder() + "/monitor-" + name + ".bmp";
 }
 
-std::vector<MonitorPicture> MakeMonitorPictures(const std::string& stripPath) {
-    std::vector<MonitorPicture> pictures = pictureSet(stripPath);
+std::vector<PictureSize> OtherMonitorSizes() {
     std::vector<PictureSize> sizes;
-    for (const MonitorPicture& picture : pictures) {
+    for (const MonitorPicture& picture : pictureSet({})) {
         if (!picture.strip) {
             sizes.push_back({picture.monitor.width, picture.monitor.height});
         }
     }
+    return sizes;
+}
+
+std::vector<MonitorPicture> MakeMonitorPictures(const std::string& stripPath) {
+    std::vector<MonitorPicture> pictures = pictureSet(stripPath);
+    const std::vector<PictureSize> sizes = OtherMonitorSizes();
     if (sizes.empty()) {
         removeOtherMonitorPictures(pictures);
         return pictures;

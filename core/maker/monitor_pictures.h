@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ports/installer.h"
+#include "core/values/picture_size.h"
 
 namespace rimok {
 
@@ -17,6 +18,10 @@ namespace rimok {
 // The pictures of monitors not attached now are removed.
 // Throws RimokError as the make does.
 std::vector<MonitorPicture> MakeMonitorPictures(const std::string& stripPath);
+
+// The sizes of the monitors other than the strip's, in the world's order: those MakeMonitorPictures
+// makes pictures for. Empty on a desktop of one monitor or none.
+std::vector<PictureSize> OtherMonitorSizes();
 
 // The set as the last make left it, for installing again without making anything: empty when a
 // picture is missing or on a desktop of one monitor.

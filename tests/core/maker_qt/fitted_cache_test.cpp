@@ -125,42 +125,57 @@ TEST_F(FittedCache, TheNextMakeIsServedAndGivesTheSameBytes) {
     EXPECT_EQ(entries().size(), 2u);
 }
 
-// With several monitors, each other monitor's picture is kept too: the next make decodes nothing
-// for any of them, and every picture has the bytes of a make without the cache.
-TEST_F(FittedCache, EveryMonitorsPictureIsServedNextTime) {
-    const auto makeAll = [&](const std::string& cacheHome, bool* served) {
-        make(cacheHome);
+// With several monitors the photo is decoded once for all of them, and each other monitor's picture
+// is kept too: the next make decodes nothing, and every picture has the bytes of a make without the
+// cache, whichever of them the cache holds.
+TEST_F(FittedCache, EveryMonitorsPictureIsDecodedOnceAndServedNextTime) {
+    // The strip's picture and the other monitors', and how often the photo was decoded for them.
+    const auto makeAll = [&](const std::string& cacheHome, int* decoded) {
+        testing::startWithoutWindow({1996, 1, 15}, path("RIMOK.INI"), screen_);
+        MutableWorld().pictureReader = &reader_;
+        MutableWorld().cacheHome = cacheHome;
         MutableWorld().dataHome = path("data");
         MutableWorld().monitors = {{"DP-1", true, 0, 0, 320, 200, 1.0},
                                    {"DP-2", false, 320, 0, 200, 200, 1.0},
                                    {"HDMI-1", false, 520, 0, 160, 90, 1.0}};
+        Settings.OrgPath = Text(base_);
         const int decodedBefore = decodes();
+        MakeSizes sizes;
+        MakePicture(path("out.bmp"), sizes);
         const std::vector<MonitorPicture> pictures = MakeMonitorPictures(path("out.bmp"));
-        *served = decodes() == decodedBefore;
+        *decoded = decodes() - decodedBefore;
         std::vector<std::string> made;
         for (const MonitorPicture& picture : pictures) {
             made.push_back(bytesOf(picture.path));
         }
         return made;
     };
-    bool served = true;
-    const std::vector<std::string> without = makeAll("", &served);
+    int decoded = 0;
+    const std::vector<std::string> without = makeAll("", &decoded);
     ASSERT_EQ(without.size(), 3u);
-    EXPECT_FALSE(served);
-    EXPECT_EQ(makeAll(cacheHome_, &served), without);
-    EXPECT_FALSE(served);
+    EXPECT_EQ(decoded, 1);
+    EXPECT_EQ(makeAll(cacheHome_, &decoded), without);
+    EXPECT_EQ(decoded, 1);
     EXPECT_EQ(entries().size(), 3u);  // the strip's and the two others'
-    EXPECT_EQ(makeAll(cacheHome_, &served), without);
-    EXPECT_TRUE(served);
-    // One entry gone: the others are decoded again with it, as without the cache.
+    EXPECT_EQ(makeAll(cacheHome_, &decoded), without);
+    EXPECT_EQ(decoded, 0);
+    // One of the others' entries gone: they are decoded again, as without the cache.
     for (const std::string& entry : entries()) {
         if (bytesOf(entry).size() == 54 + 3 * 160 * 90) {
             fs::remove(entry);
         }
     }
-    EXPECT_EQ(makeAll(cacheHome_, &served), without);
-    EXPECT_FALSE(served);
+    EXPECT_EQ(makeAll(cacheHome_, &decoded), without);
+    EXPECT_EQ(decoded, 1);
     EXPECT_EQ(entries().size(), 3u);
+    // The strip's entry gone: the strip is decoded, and the others come from that decode.
+    for (const std::string& entry : entries()) {
+        if (bytesOf(entry).size() == 54 + 3 * 320 * 200) {
+            fs::remove(entry);
+        }
+    }
+    EXPECT_EQ(makeAll(cacheHome_, &decoded), without);
+    EXPECT_EQ(decoded, 1);
 }
 
 // Rewritten in place with another picture of the same size, its modification time set back: the
