@@ -113,14 +113,8 @@ std::vector<std::string> mutterPrimaryConnectors(std::string_view busAddress) {
 }
 
 void markPrimary(Monitors& monitors, const std::vector<std::string>& primary) {
-    const auto named = [&](const Monitor& monitor) {
-        return !monitor.name.empty() && std::ranges::find(primary, monitor.name) != primary.end();
-    };
-    if (std::ranges::none_of(monitors, named)) {
-        return;
-    }
     for (Monitor& monitor : monitors) {
-        monitor.primary = named(monitor);
+        monitor.primary = !monitor.name.empty() && std::ranges::find(primary, monitor.name) != primary.end();
     }
 }
 

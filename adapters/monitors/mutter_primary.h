@@ -16,8 +16,8 @@ namespace rimok {
 // when the bus has no Mutter, or it does not answer within a few seconds.
 std::vector<std::string> mutterPrimaryConnectors(std::string_view busAddress);
 
-// Marks the monitors named in `primary` as primary, when any of them is there; otherwise leaves
-// the list as it was, so that a Mutter that is not this session's compositor changes nothing.
+// Marks the outputs named in `primary` as primary, and only those: a Mutter that is not this
+// session's compositor names none of them, and the strip then goes where it would without Mutter.
 void markPrimary(Monitors& monitors, const std::vector<std::string>& primary);
 
 }  // namespace rimok

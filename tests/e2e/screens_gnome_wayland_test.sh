@@ -4,8 +4,9 @@
 # primary Meta-1 (2560 x 1600, scale 2) right of it, in both of Mutter's layouts (device pixels, and
 # logical pixels with scale-monitor-framebuffer). The strip goes on Mutter's primary, which only Mutter
 # knows; its monitor shows it pixel for pixel, its glyphs twice as high as at scale 1; Meta-0 shows
-# the base fitted to it, pixel for pixel. Through rimok-render --install, and rimok -e on Qt's Wayland
-# plugin and through Xwayland.
+# the base fitted to it, pixel for pixel. At 150 % (logical pixels) Meta-1 is still exact and Meta-0
+# resampled once by GNOME. Through rimok-render --install, and rimok -e on Qt's Wayland plugin and
+# through Xwayland.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/monitors_lib.sh"
 heavy_desktop
@@ -46,17 +47,23 @@ for _ in $(seq 300); do
 done
 started || fail "gnome-shell did not start: $(tail -n 5 "$E2E_WORK/shell.log")"
 
-# MODE 1: logical pixels, 2: device pixels. In both, Meta-1's corner is at 1280,0.
+# MODE 1: logical pixels, 2: device pixels; Meta-1 at SCALE (2 unless given). In both, Meta-1's corner
+# is at 1280,0.
 lay_out() {
-    local serial
+    local mode=$1 scale=${2:-2.0} serial
     serial=$(display_config GetCurrentState | sed -n 's/^(uint32 \([0-9]*\),.*/\1/p')
     display_config ApplyMonitorsConfig "$serial" 1 \
         "[(0, 0, 1.0, 0, false, [('Meta-0', '1280x1024@60.000', @a{sv} {})]),
-          (1280, 0, 2.0, 0, true, [('Meta-1', '2560x1600@60.000', @a{sv} {})])]" \
-        "{'layout-mode': <uint32 $1>}" >/dev/null || fail "Mutter refused layout mode $1"
-    display_config GetCurrentState | grep -F "'layout-mode': <uint32 $1>" >/dev/null ||
-        fail "Mutter is not in layout mode $1"
+          (1280, 0, $scale, 0, true, [('Meta-1', '2560x1600@60.000', @a{sv} {})])]" \
+        "{'layout-mode': <uint32 $mode>}" >/dev/null || fail "Mutter refused layout mode $mode at scale $scale"
+    display_config GetCurrentState | grep -F "'layout-mode': <uint32 $mode>" >/dev/null ||
+        fail "Mutter is not in layout mode $mode"
 }
+# Mutter's fractional scales are those that divide the mode into whole logical pixels: 150 % of
+# 2560 x 1600 is 1.5023..., 1704 x 1065.
+fractional=$(display_config GetCurrentState | grep -o "1\.50[0-9]*" | head -n 1)
+[ -n "$fractional" ] || fail "Mutter offers Meta-1 no scale of 150 %"
+
 # The shell's screenshot of a region of the layout, in the layout's pixels: it takes its area in the
 # pixels of the shell's own interface, which are twice the device's when the layout is in device
 # pixels, and draws it at the monitor's scale.
@@ -68,29 +75,36 @@ shoot() {
         false "$file" >/dev/null
 }
 differing() { { compare -metric AE "$1" "$2" null: 2>&1 || true; } | cut -d' ' -f1; }
-# Whether FILE's region GEOMETRY is PICTURE's.
+mean_error() { { compare -metric MAE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'; }
+# Whether FILE's region GEOMETRY is PICTURE's: pixel for pixel, or "resampled" once (a mean error
+# under 1 %).
 region_is() {
-    local file=$1 geometry=$2 picture=$3
+    local file=$1 geometry=$2 picture=$3 how=${4:-exact}
     convert "$file" -crop "$geometry" +repage "$E2E_WORK/region.png"
     convert "$picture" -crop "$geometry" +repage "$E2E_WORK/expected.png"
-    [ "$(differing "$E2E_WORK/region.png" "$E2E_WORK/expected.png")" = 0 ]
+    if [ "$how" = exact ]; then
+        [ "$(differing "$E2E_WORK/region.png" "$E2E_WORK/expected.png")" = 0 ]
+    else
+        awk -v e="$(mean_error "$E2E_WORK/region.png" "$E2E_WORK/expected.png")" 'BEGIN { exit !(e < 0.01) }'
+    fi
 }
 strip_picture="$HOME/pictures/RIMOK00.BMP"
 other_picture="$XDG_DATA_HOME/rimok/monitor-Meta-0.bmp"
-# Meta-0 whole; Meta-1 below its top bar (64 pixels at scale 2): the right part, where the strip is,
-# and the lower half, beside and below which the notification about the privileged user cannot be.
-# The shell loads a new picture a moment after the key, and the first one only once its start's
-# animation is over.
+# Meta-0 whole, pixel for pixel unless META0 says "resampled"; Meta-1 (WIDTH x HEIGHT in the layout)
+# below its top bar (64 pixels at scale 2): the right part, where the strip is, and the
+# lower half, beside and below which the notification about the privileged user cannot be. The shell
+# loads a new picture a moment after the key, and the first one only once its start's animation is over.
 shows_pictures() {
-    local how=$1 meta1_x=$2 deadline=$((SECONDS + 30))
+    local how=$1 meta1_width=$2 meta1_height=$3 meta0=${4:-exact} deadline=$((SECONDS + 30))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        shoot 0 0 1280 1024 "$E2E_WORK/meta0.png" && shoot "$meta1_x" 0 "$3" "$4" "$E2E_WORK/meta1.png" &&
-            region_is "$E2E_WORK/meta0.png" 1280x1024+0+0 "$other_picture" &&
+        shoot 0 0 1280 1024 "$E2E_WORK/meta0.png" &&
+            shoot 1280 0 "$meta1_width" "$meta1_height" "$E2E_WORK/meta1.png" &&
+            region_is "$E2E_WORK/meta0.png" 1280x1024+0+0 "$other_picture" "$meta0" &&
             region_is "$E2E_WORK/meta1.png" 700x1536+1860+64 "$strip_picture" &&
             region_is "$E2E_WORK/meta1.png" 2560x800+0+800 "$strip_picture" && return 0
         sleep 0.1
     done
-    fail "$how: the monitors do not show their pictures pixel for pixel"
+    fail "$how: the monitors do not show their pictures ($meta0 on Meta-0, pixel for pixel on Meta-1)"
 }
 
 mkdir -p "$HOME/pictures"
@@ -100,19 +114,21 @@ write_settings "$HOME/RIMOK.INI" "$BASE" ""
 cp "$HOME/RIMOK.INI" "$HOME/strip.ini"
 sed 's/^PRNTPOS=1/PRNTPOS=99/' "$HOME/RIMOK.INI" >"$HOME/bare.ini"
 
-# mode, Meta-1's place and size in the layout's pixels
-for layout in "1 1280 1280 800" "2 1280 2560 1600"; do
-    read -r mode meta1_x meta1_width meta1_height <<<"$layout"
-    lay_out "$mode"
+# Layout mode, Meta-1's scale as Mutter takes it and as RIMOK reports it, its size in the layout's
+# pixels, and what Meta-0 shows: at 150 % beside 100 % the spanned picture has 1.5 pixels for each of
+# Meta-0's, which GNOME resamples. The layout in device pixels comes last, for the glyphs below.
+for layout in "1 $fractional 1.5 1704 1065 resampled" "1 2.0 2 1280 800 exact" "2 2.0 2 2560 1600 exact"; do
+    read -r mode scale shown meta1_width meta1_height meta0 <<<"$layout"
+    lay_out "$mode" "$scale"
     rm -f "$strip_picture" "$other_picture"
     "$RENDER" --ini "$HOME/RIMOK.INI" --date 2026-12-21 --install --print-layout >"$E2E_WORK/layout" ||
         fail "rimok-render --install in layout mode $mode"
-    grep -x "monitor=Meta-1 x=1280 y=0 size=2560x1600 scale=2 primary=1 strip=1" "$E2E_WORK/layout" >/dev/null ||
-        fail "layout mode $mode: the strip is not on Mutter's primary at scale 2: $(grep ^monitor= "$E2E_WORK/layout")"
+    grep -x "monitor=Meta-1 x=1280 y=0 size=2560x1600 scale=$shown primary=1 strip=1" "$E2E_WORK/layout" >/dev/null ||
+        fail "layout mode $mode: the strip is not on Mutter's primary at scale $shown: $(grep ^monitor= "$E2E_WORK/layout")"
     [ "$(identify -format '%wx%h' "$strip_picture")" = 2560x1600 ] || fail "RIMOK00.BMP is not Meta-1's 2560x1600"
     [ "$(gsettings get org.gnome.desktop.background picture-options)" = "'spanned'" ] ||
         fail "picture-options is $(gsettings get org.gnome.desktop.background picture-options)"
-    shows_pictures "rimok-render --install, layout mode $mode" "$meta1_x" "$meta1_width" "$meta1_height"
+    shows_pictures "rimok-render --install, layout mode $mode, scale $shown" "$meta1_width" "$meta1_height" "$meta0"
 done
 convert "$E2E_WORK/meta0.png" -resize 25% "$E2E_WORK/meta0-small.png"
 convert "$E2E_WORK/meta1.png" -resize 25% "$E2E_WORK/meta1-small.png"
@@ -135,8 +151,8 @@ xwayland=(DISPLAY="$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "
     XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)")
 [ "${xwayland[0]}" != DISPLAY= ] || fail "gnome-shell named no Xwayland display"
 # platform, then as above
-for run in "wayland 1 1280 1280 800" "xcb 2 1280 2560 1600"; do
-    read -r platform mode meta1_x meta1_width meta1_height <<<"$run"
+for run in "wayland 1 1280 800" "xcb 2 2560 1600"; do
+    read -r platform mode meta1_width meta1_height <<<"$run"
     lay_out "$mode"
     rm -f "$strip_picture" "$other_picture"
     write_settings "$HOME/RIMOK.INI" "$BASE" ""
@@ -146,6 +162,6 @@ for run in "wayland 1 1280 1280 800" "xcb 2 1280 2560 1600"; do
         timeout 60 "$RIMOK_BUILD_DIR/rimok" -e >"$E2E_WORK/rimok.log" 2>&1 || fail "rimok -e through $platform"
     [ "$(identify -format '%wx%h' "$strip_picture")" = 2560x1600 ] ||
         fail "rimok -e through $platform: RIMOK00.BMP is not 2560x1600"
-    shows_pictures "rimok -e through $platform" "$meta1_x" "$meta1_width" "$meta1_height"
+    shows_pictures "rimok -e through $platform" "$meta1_width" "$meta1_height"
 done
 pass
