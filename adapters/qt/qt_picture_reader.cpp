@@ -24,6 +24,7 @@
 #include "adapters/qt/heif_decoder.h"
 #include "adapters/qt/jpeg_decoder.h"
 #include "adapters/qt/jpeg_scans.h"
+#include "adapters/qt/png_decoder.h"
 #include "adapters/qt/png_text_chunks.h"
 #include "adapters/qt/refusal.h"
 #include "adapters/qt/svg_renderer.h"
@@ -268,9 +269,17 @@ DecodedPicture decodedWhole(Picture picture, std::string colourProfile) {
 DecodedPicture decodePng(std::string_view file) {
     // What would cost the decoder time or memory out of all proportion to the picture goes first.
     std::string withoutText;
-    QImage image = readImage(withoutTextChunks(file, withoutText), "png");
-    const Placement ownCanvas{image.width(), image.height(), 0, 0};
-    return decodedWhole(opaquePixels(std::move(image), ownCanvas), pngColourProfile(file));
+    PngRows png(withoutTextChunks(file, withoutText));
+    Picture picture;
+    picture.width = png.width();
+    picture.height = png.height();
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* row = png.next();
+        std::copy(row, row + picture.width, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
+    }
+    png.finish();
+    return decodedWhole(std::move(picture), pngColourProfile(file));
 }
 
 DecodedPicture decodeWebp(std::string_view file) {
