@@ -4,8 +4,8 @@
 // pixel and twice that for 16 bits a channel, while its rows can go one at a time into the fit to the
 // screen. Every colour type and depth comes out as opaque 0xFFRRGGBB words, an alpha channel
 // composited over black with the rounding Qt's premultiplication has; 16-bit channels are rounded to
-// the nearest 8-bit value. Only an interlaced picture, whose last pass still changes every row, is
-// held whole.
+// the nearest 8-bit value. Only an interlaced picture's even rows are held whole (2 bytes a pixel of
+// the picture), until its last pass, which is the odd rows, has brought each.
 
 #include <csetjmp>
 #include <cstdint>
@@ -16,11 +16,16 @@
 
 namespace rimok {
 
+// The most pixel data a PNG may hold, inflated. The decoding takes time in proportion to it, and
+// libpng's unfiltering of the rows of a photo (the "Paeth" filter most encoders choose for them)
+// costs 3 to 4 ns a byte: 256 MiB take about a second, a 16000 x 16000 RGB picture's 732 MiB three.
+inline constexpr std::uint64_t kMaxPngDataBytes = std::uint64_t{256} << 20;
+
 class PngRows {
   public:
     // Reads the file's headers (the bytes must outlive this). Refuses, as every decoder does, a file
-    // that is no PNG or is damaged, and a picture above kMaxBmpPixels, told from the header chunk
-    // before libpng allocates anything.
+    // that is no PNG or is damaged, and a picture above kMaxBmpPixels or kMaxPngDataBytes, told from
+    // the header chunk before libpng allocates anything.
     explicit PngRows(std::string_view file);
     ~PngRows();
     PngRows(const PngRows&) = delete;
@@ -43,9 +48,12 @@ class PngRows {
     struct Library;
 
   private:
-    // The whole interlaced picture, in the words next() hands over.
-    void readInterlaced();
-    const std::uint32_t* turned(std::uint32_t* row) const;
+    // The next row libpng has, into row_ or deepRow_.
+    void readRow();
+    // All the even rows of an interlaced picture, as next() hands them over.
+    void readEvenRows();
+    // The first `width` pixels of the row just read, as next() hands them over.
+    const std::uint32_t* turned(std::uint32_t* row, int width) const;
 
     std::unique_ptr<Library> library_;
     int width_ = 0;
@@ -53,11 +61,15 @@ class PngRows {
     int nextRow_ = 0;
     bool alpha_ = false;
     bool interlaced_ = false;
-    bool deep_ = false;  // 16-bit channels with alpha, read as they are
+    bool deep_ = false;  // 16-bit channels, read as the file holds them
+    int channels_ = 0;
     std::vector<std::uint32_t> row_;
-    std::vector<std::uint16_t> deepRow_;
-    std::vector<std::uint32_t> whole_;  // interlaced pictures only
-    std::size_t released_ = 0;          // the words of whole_ already given back to the system
+    std::vector<unsigned char> deepRow_;
+    // Interlaced pictures only: the even rows, and how many of their words are already given back to
+    // the system.
+    std::unique_ptr<std::uint32_t[]> evenRows_;
+    bool evenRowsRead_ = false;
+    std::size_t released_ = 0;
 };
 
 }  // namespace rimok

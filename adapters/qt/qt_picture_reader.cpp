@@ -266,20 +266,27 @@ DecodedPicture decodedWhole(Picture picture, std::string colourProfile) {
     return decoded;
 }
 
-DecodedPicture decodePng(std::string_view file) {
+// PNG rows go into the fits as libpng hands them over; rows no fit reads are inflated, never turned.
+DecodedPicture decodePng(std::string_view file, const std::vector<PictureSize>& sizes) {
     // What would cost the decoder time or memory out of all proportion to the picture goes first.
     std::string withoutText;
     PngRows png(withoutTextChunks(file, withoutText));
-    Picture picture;
-    picture.width = png.width();
-    picture.height = png.height();
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint32_t* row = png.next();
-        std::copy(row, row + picture.width, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
+    FittingSet fitting(png.width(), png.height(), sizes);
+    for (int y = 0; y < png.height(); ++y) {
+        if (fitting.wants(y)) {
+            fitting.add(png.next());
+        } else {
+            png.skip();
+            fitting.skip();
+        }
     }
     png.finish();
-    return decodedWhole(std::move(picture), pngColourProfile(file));
+    DecodedPicture decoded;
+    decoded.width = png.width();
+    decoded.height = png.height();
+    decoded.pictures = fitting.finish();
+    decoded.colourProfile = pngColourProfile(file);
+    return decoded;
 }
 
 DecodedPicture decodeWebp(std::string_view file) {
@@ -358,7 +365,7 @@ DecodedPicture QtPictureReader::decode(std::string_view file, const std::vector<
             }
             return decodeJpeg(file, sizes);
         case Format::Png:
-            return fitted(decodePng(file), sizes);
+            return decodePng(file, sizes);
         case Format::Webp:
             return fitted(decodeWebp(file), sizes);
         case Format::Tiff:

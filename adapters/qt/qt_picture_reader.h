@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The base pictures that are not BMP: JPEG through libjpeg-turbo, PNG, WebP and TIFF through Qt's
-// image readers (libpng, libwebp, libtiff underneath), HEIC and AVIF through libheif, SVG through
-// QtSvg; their colour profiles applied with Qt's colour spaces.
+// The base pictures that are not BMP: JPEG through libjpeg-turbo, PNG through libpng, WebP and TIFF
+// through Qt's image readers (libwebp, libtiff underneath), HEIC and AVIF through libheif, SVG
+// through QtSvg; their colour profiles applied with Qt's colour spaces.
 
 #include "core/ports/picture_reader.h"
 

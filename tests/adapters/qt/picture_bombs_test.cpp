@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -182,6 +183,102 @@ std::string animatedWebp(int width, int height) {
     return "RIFF" + littleEndian(static_cast<std::uint32_t>(body.size()), 4) + body;
 }
 
+// Rows of a picture made at the largest sizes: `rows` rows of `columns` pixels of `pixelBytes`, each
+// row filtered by the "Paeth" filter, which encoders choose for photos and which costs libpng the
+// most to undo; every byte's difference from its prediction is stepAt(band row, column), the band
+// row being the row's place in its band of kBand rows. Deflated a band at a time, each band
+// flushed whole so that it stands alone, and a band that comes again copied: a picture at the size
+// cap is made in a fraction of a second.
+constexpr int kBand = 64;
+
+struct DeflatedRows {
+    std::string stream;  // deflate blocks, without zlib's header or end
+    std::uint32_t adler = 1;
+    std::size_t inflatedBytes = 0;
+};
+
+using StepAt = std::function<char(int, std::size_t)>;
+
+void addRows(DeflatedRows& out, std::size_t pixelBytes, std::size_t columns, int rows, const StepAt& stepAt) {
+    std::string band;
+    const auto deflateBand = [&](int count) {
+        band.clear();
+        for (int r = 0; r < count; ++r) {
+            band += '\4';  // Paeth
+            for (std::size_t x = 0; x < columns; ++x) {
+                band.append(pixelBytes, stepAt(r, x));
+            }
+        }
+        z_stream z{};
+        deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        std::string packed(deflateBound(&z, band.size()) + 16, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(band.data());
+        z.avail_in = static_cast<uInt>(band.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        deflate(&z, Z_FULL_FLUSH);
+        packed.resize(packed.size() - z.avail_out);
+        deflateEnd(&z);
+        return packed;
+    };
+    const auto append = [&](const std::string& packed, int times) {
+        const std::uint32_t bandAdler = adler32(1, reinterpret_cast<const Bytef*>(band.data()), static_cast<uInt>(band.size()));
+        for (int t = 0; t < times; ++t) {
+            out.stream += packed;
+            out.adler = adler32_combine(out.adler, bandAdler, static_cast<z_off_t>(band.size()));
+            out.inflatedBytes += band.size();
+        }
+    };
+    if (rows >= kBand) {
+        const std::string packed = deflateBand(kBand);
+        append(packed, rows / kBand);
+    }
+    if (rows % kBand != 0) {
+        const std::string packed = deflateBand(rows % kBand);
+        append(packed, 1);
+    }
+}
+
+// A size x size PNG of `channels` channels of `depth` bits, interlaced or not, its pixels stepping
+// as stepAt says.
+std::string largePng(int size, int channels, int depth, bool interlaced, const StepAt& stepAt) {
+    const int colourType = channels == 1 ? 0 : channels == 2 ? 4 : channels == 3 ? 2 : 6;
+    const std::size_t pixelBytes = static_cast<std::size_t>(channels * depth / 8);
+    DeflatedRows rows;
+    if (!interlaced) {
+        addRows(rows, pixelBytes, static_cast<std::size_t>(size), size, stepAt);
+    } else {
+        // The seven passes: where each starts and how far apart its pixels lie.
+        const int start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+        const int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+        for (int pass = 0; pass < 7; ++pass) {
+            const int columns = (size - start[pass][0] + step[pass][0] - 1) / step[pass][0];
+            const int passRows = (size - start[pass][1] + step[pass][1] - 1) / step[pass][1];
+            addRows(rows, pixelBytes, static_cast<std::size_t>(columns), passRows, stepAt);
+        }
+    }
+    const std::string header = bigEndian32(static_cast<std::uint32_t>(size)) +
+                               bigEndian32(static_cast<std::uint32_t>(size)) + static_cast<char>(depth) +
+                               static_cast<char>(colourType) + std::string(2, '\0') +
+                               static_cast<char>(interlaced ? 1 : 0);
+    // zlib's header, the bands, an empty last block, the sum of everything inflated.
+    const std::string zlib = std::string("\x78\x9c", 2) + rows.stream + std::string("\x03\x00", 2) +
+                             bigEndian32(rows.adler);
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4));
+        crc = static_cast<std::uint32_t>(::crc32(crc, reinterpret_cast<const Bytef*>(data.data()),
+                                                 static_cast<uInt>(data.size())));
+        return bigEndian32(static_cast<std::uint32_t>(data.size())) + type + data + bigEndian32(crc);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+}
+
+// Few steps across each row, falling elsewhere from row to row: a few MB at these sizes.
+char gentleSteps(int row, std::size_t x) {
+    const std::size_t r = static_cast<std::size_t>(row);
+    return static_cast<char>(((x + r) % 61 == 0 ? 1 : 0) + ((x * 7 + r) % 13 == 0 ? 2 : 0));
+}
+
 struct RenderRun {
     int exitCode = -1;
     long peakKiB = 0;
@@ -330,7 +427,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BombCase{"jpeg_progressive_claiming_8000_squared_over_a_few_scans", ".jpg",
                                [] { return progressiveJpegClaiming(8000, 8000); }, 8000 * 8000, "too short for the"},
                       BombCase{"webp_animation_of_a_large_canvas", ".webp",
-                               [] { return animatedWebp(9000, 9000); }, 9000 * 9000, nullptr}),
+                               [] { return animatedWebp(9000, 9000); }, 9000 * 9000, nullptr},
+                      // Legitimate pictures of as much pixel data as a PNG may hold, a few MB each, and
+                      // one of more.
+                      BombCase{"png_of_9400_x_9400", ".png", [] { return largePng(9400, 3, 8, false, gentleSteps); },
+                               9400ull * 9400, nullptr},
+                      BombCase{"png_of_9400_x_9400_interlaced", ".png",
+                               [] { return largePng(9400, 3, 8, true, gentleSteps); }, 9400ull * 9400, nullptr},
+                      BombCase{"png_of_5700_x_5700_at_16_bits_with_alpha", ".png",
+                               [] { return largePng(5700, 4, 16, false, gentleSteps); }, 5700ull * 5700, nullptr},
+                      BombCase{"png_of_16000_x_16000", ".png",
+                               [] { return largePng(16000, 3, 8, false, gentleSteps); }, 16000ull * 16000,
+                               "732 MiB of pixel data, more than 256 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 24 MP photo made into a 4K wallpaper: its rows go straight into the fit as they are decoded, so

@@ -5,6 +5,7 @@
 // photo-like picture with an alpha gradient; the file's header is checked to be of the kind named.
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -35,7 +36,7 @@ std::string fileBytes(const std::string& path) {
 }
 
 Picture ours(const std::string& file) {
-    return QtPictureReader().decode(file, 0, 0).picture;
+    return QtPictureReader().decode(file, 0, 0).pictures.front();
 }
 
 // Qt's PNG reader, turned into pixels the way this program turned its pictures before.
@@ -130,9 +131,8 @@ class PngDecoder : public ::testing::TestWithParam<PngCase> {
 };
 
 // The pixels come out exactly as Qt gave them, 16-bit channels with alpha too: they are premultiplied
-// at 16 bits and rounded once, as Qt rounds them. Only an interlaced one, which is held whole at 8
-// bits, is rounded to 8 bits before it is premultiplied, which may land one step from Qt and two
-// from ImageMagick; ImageMagick blends with a rounding of its own, one step from Qt's otherwise.
+// at 16 bits and rounded once, as Qt rounds them. ImageMagick blends with a rounding of its own, one
+// step from Qt's at most.
 TEST_P(PngDecoder, AgreesWithQtAndImageMagick) {
     const PngCase& c = GetParam();
     // A photo-like picture of odd size whose alpha runs from opaque at the top to clear at the bottom.
@@ -194,10 +194,91 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"palette_with_transparency", "-channel A -threshold 50% +channel -colors 60 PNG8:",
                 {3, 8, true, false}},
         PngCase{"interlaced_rgba_8", "-depth 8 -interlace PNG -define png:color-type=6", {6, 8, false, true}},
-        PngCase{"interlaced_rgba_16", "-interlace PNG -define png:color-type=6", {6, 16, false, true}, 1, 2},
+        PngCase{"interlaced_rgba_16", "-interlace PNG -define png:color-type=6", {6, 16, false, true}},
+        PngCase{"interlaced_grey_2", "-alpha off -colorspace Gray -depth 2 -interlace PNG -define png:color-type=0 "
+                                     "-define png:bit-depth=2",
+                {0, 2, false, true}},
         PngCase{"interlaced_palette", "-alpha off -colors 16 -interlace PNG -define png:color-type=3",
                 {3, 8, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A width x height RGBA picture of 8 bits, every pixel of its own colour and alpha, written by libpng.
+std::string writtenPng(int width, int height, bool interlaced) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<png_byte>(i * 37 + i / 4 * 11);
+    }
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4]);
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The refusal's reason, for stderr; empty when the file decodes.
+std::string refusalReason(const std::string& file) {
+    try {
+        ours(file);
+    } catch (const RimokError& e) {
+        EXPECT_EQ(std::string(e.what()), msg::kInvalidBitmap);
+        return e.reason().empty() ? "no reason given" : e.reason();
+    }
+    return {};
+}
+
+// The seven passes put together for every small size, where passes are empty or one pixel wide.
+TEST(PngInterlaced, EverySmallSizeAsQtReadsIt) {
+    testing::ensureApplication();
+    for (int height = 1; height <= 9; ++height) {
+        for (int width = 1; width <= 9; ++width) {
+            const std::string png = writtenPng(width, height, true);
+            ASSERT_EQ(ours(png).pixels, decodedByQt(png).pixels) << width << " x " << height;
+        }
+    }
+}
+
+// A file cut short anywhere, its end chunk too, and a file with any byte changed (every chunk that
+// is left carries a checksum) are refused with a reason, interlaced or not.
+TEST(PngDamage, EveryCutAndEveryChangedByteIsRefused) {
+    testing::ensureApplication();
+    for (const bool interlaced : {false, true}) {
+        const std::string png = writtenPng(13, 7, interlaced);
+        ASSERT_EQ(refusalReason(png), "");
+        for (std::size_t size = 0; size < png.size(); ++size) {
+            EXPECT_NE(refusalReason(png.substr(0, size)), "") << "cut to " << size << " of " << png.size() << " bytes";
+        }
+        for (std::size_t at = 0; at < png.size(); ++at) {
+            std::string changed = png;
+            changed[at] = static_cast<char>(changed[at] ^ 0x10);
+            EXPECT_NE(refusalReason(changed), "") << "byte " << at << " of " << png.size() << " changed";
+        }
+    }
+}
+
+// The size is refused from the header, with no pixel data behind it to decode.
+TEST(PngDamage, PictureAboveTheCapIsRefusedFromItsHeader) {
+    testing::ensureApplication();
+    std::string png = writtenPng(1, 1, false);
+    const std::string side = std::string("\0\0\x40\x01", 4);  // 16385
+    png.replace(16, 8, side + side);
+    EXPECT_NE(refusalReason(png).find("16385 x 16385 pixels, more than 268435456"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace rimok
