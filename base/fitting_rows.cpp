@@ -6,6 +6,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rimok {
 
 namespace {
@@ -61,23 +65,41 @@ double cropStart(int sourceCount, int count, double scale, bool reversed) {
     return reversed ? std::ceil(start) : std::floor(start);
 }
 
+#if !defined(__SSE2__)
 std::uint32_t channel(std::uint32_t pixel, int shift) {
     return (pixel >> shift) & 0xFF;
 }
+#endif
 
 std::uint32_t toByte(float value) {
     return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
+// The sums keep four numbers per column, a pixel's four bytes in their order in memory (blue,
+// green, red, and alpha, which is never used): one pixel is then one step of the processor's
+// four-wide arithmetic. Each number is still the same multiplies and adds in the same order, so the
+// bytes are those of one channel at a time.
+constexpr std::size_t kLanes = 4;
+
 // One source row, its columns from `firstColumn` on, weighted by `w` into the sums of a new row.
 void blendDown(const std::uint32_t* source, float w, std::vector<float>& sums) {
-    const auto columns = static_cast<int>(sums.size() / 3);
-    for (int x = 0; x < columns; ++x) {
-        float* out = &sums[static_cast<std::size_t>(x) * 3];
-        out[0] += w * static_cast<float>(channel(source[x], 16));
-        out[1] += w * static_cast<float>(channel(source[x], 8));
-        out[2] += w * static_cast<float>(channel(source[x], 0));
+    const std::size_t columns = sums.size() / kLanes;
+    float* out = sums.data();
+#if defined(__SSE2__)
+    const __m128 weight = _mm_set1_ps(w);
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t x = 0; x < columns; ++x, out += kLanes) {
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(source[x]));
+        const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(weight, _mm_cvtepi32_ps(words))));
     }
+#else
+    for (std::size_t x = 0; x < columns; ++x, out += kLanes) {
+        out[0] += w * static_cast<float>(channel(source[x], 0));
+        out[1] += w * static_cast<float>(channel(source[x], 8));
+        out[2] += w * static_cast<float>(channel(source[x], 16));
+    }
+#endif
 }
 
 // The sums of a new row blended across: each new pixel of `target` from the columns its taps name.
@@ -85,13 +107,23 @@ void blendAcross(const std::vector<float>& sums, const std::vector<FitTaps>& acr
                  std::uint32_t* target) {
     for (std::size_t x = 0; x < across.size(); ++x) {
         const FitTaps& h = across[x];
-        float r = 0, g = 0, b = 0;
-        for (std::size_t k = 0; k < h.weights.size(); ++k) {
-            const float* in = &sums[static_cast<std::size_t>(h.first - firstColumn + static_cast<int>(k)) * 3];
-            r += h.weights[k] * in[0];
-            g += h.weights[k] * in[1];
-            b += h.weights[k] * in[2];
+        const float* in = &sums[static_cast<std::size_t>(h.first - firstColumn) * kLanes];
+#if defined(__SSE2__)
+        __m128 sum = _mm_setzero_ps();
+        for (std::size_t k = 0; k < h.weights.size(); ++k, in += kLanes) {
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(h.weights[k]), _mm_loadu_ps(in)));
         }
+        alignas(16) float bgr[kLanes];
+        _mm_store_ps(bgr, sum);
+        const float b = bgr[0], g = bgr[1], r = bgr[2];
+#else
+        float r = 0, g = 0, b = 0;
+        for (std::size_t k = 0; k < h.weights.size(); ++k, in += kLanes) {
+            b += h.weights[k] * in[0];
+            g += h.weights[k] * in[1];
+            r += h.weights[k] * in[2];
+        }
+#endif
         target[x] = 0xFF000000u | toByte(r) << 16 | toByte(g) << 8 | toByte(b);
     }
 }
@@ -138,7 +170,7 @@ FittingRows::FittingRows(int sourceWidth, int sourceHeight, int width, int heigh
     const int columns = across_.back().last() - firstColumn_ + 1;
     firstRow_ = down_.front().first;
     lastRow_ = down_.back().last();
-    sums_.assign(mostOpenRows(down_), std::vector<float>(static_cast<std::size_t>(columns) * 3));
+    sums_.assign(mostOpenRows(down_), std::vector<float>(static_cast<std::size_t>(columns) * kLanes));
     // At the source's own scale every new pixel is one source pixel: the sums would only copy it.
     plainCrop_ = scale == 1.0;
 }
