@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace rimok {
 
@@ -28,13 +29,26 @@ bool isDesktopInstance(const std::vector<std::string>& args, std::string_view pr
     return false;
 }
 
-bool desktopInstanceRuns(std::string_view program) {
+std::string profileOf(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if ((arg == "--profile" || arg == "-p") && i + 1 < args.size()) {
+            return args[i + 1];
+        }
+        if (arg.substr(0, 10) == "--profile=") {
+            return std::string(arg.substr(10));
+        }
+    }
+    return "default";
+}
+
+std::optional<std::vector<std::string>> desktopInstance(std::string_view program) {
     DIR* proc = ::opendir("/proc");
     if (!proc) {
-        return false;
+        return std::nullopt;
     }
     const uid_t me = ::getuid();
-    bool found = false;
+    std::optional<std::vector<std::string>> found;
     while (!found) {
         const dirent* entry = ::readdir(proc);
         if (!entry) {
@@ -56,7 +70,9 @@ bool desktopInstanceRuns(std::string_view program) {
             args.push_back(line.substr(start, end - start));
             start = end == std::string::npos ? line.size() : end + 1;
         }
-        found = isDesktopInstance(args, program);
+        if (isDesktopInstance(args, program)) {
+            found = std::move(args);
+        }
     }
     ::closedir(proc);
     return found;

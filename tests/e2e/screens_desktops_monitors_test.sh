@@ -3,7 +3,8 @@
 # KDE Plasma and LXQt on an X server of three monitors, the primary not at 0,0: plasmashell's desktop
 # of each screen, and pcmanfm-qt's one desktop window over all of them, show each monitor its own
 # picture pixel for pixel, the strip only on the primary; and a make of the next day replaces them,
-# though each desktop was shown a picture under its names before.
+# though each desktop was shown a picture under its names before. pcmanfm-qt with a wallpaper of each
+# monitor's own gets the strip's picture.
 . "$(dirname "$0")/desktop_bus.sh"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/monitors_lib.sh"
@@ -72,4 +73,15 @@ for desktop in KDE:100 LXQt:0; do
     xsetroot -solid black 2>/dev/null || true
     rm -f "$E2E_WORK/pictures/RIMOK00.BMP"
 done
+
+# With "Individual wallpaper for each monitor" pcmanfm-qt stretches the one picture it is handed onto
+# every monitor: it gets the strip's, which the primary then shows pixel for pixel.
+sed -i 's/^WallpaperMode=.*/&\nPerScreenWallpaper=true/' "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt/settings.conf"
+pcmanfm-qt --desktop --profile=lxqt >"$E2E_WORK/lxqt.log" 2>&1 &
+E2E_PIDS+=($!)
+wait_for_output 1 20 lxqt_window >/dev/null || fail "pcmanfm-qt made no desktop over the three monitors"
+XDG_CURRENT_DESKTOP=LXQt "$RENDER" --ini "$E2E_WORK/RIMOK.INI" --date 2026-12-21 --install ||
+    fail "rimok-render --install on LXQt with a wallpaper for each monitor"
+out=$(shows_each 0 "2560x1440+1920+0=$E2E_WORK/pictures/RIMOK00.BMP") ||
+    fail "LXQt with a wallpaper for each monitor: $out"
 pass

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "adapters/desktop/backdrop_properties.h"
+#include "adapters/desktop/pcmanfm.h"
 #include "adapters/desktop/processes.h"
 #include "adapters/desktop/run_command.h"
 
@@ -115,6 +116,36 @@ TEST(IsDesktopInstance, NeedsTheProgramAndItsDesktopOption) {
             line += a + ' ';
         }
         EXPECT_EQ(isDesktopInstance(c.args, "pcmanfm-qt"), c.expected) << line;
+    }
+}
+
+TEST(ProfileOf, TakesEachWayOfNamingItAndTheDefault) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"pcmanfm-qt", "--desktop", "--profile=lxqt"}, "lxqt"},
+        {{"pcmanfm", "--desktop", "--profile", "LXDE"}, "LXDE"},
+        {{"pcmanfm", "-p", "lubuntu", "--desktop"}, "lubuntu"},
+        {{"pcmanfm-qt", "--desktop"}, "default"},
+        {{"pcmanfm-qt", "--desktop", "--profile"}, "default"},  // no name after it
+        {{"--profile=x"}, "default"},                           // the program's own name, not an option
+    };
+    for (const auto& [args, profile] : cases) {
+        EXPECT_EQ(profileOf(args), profile) << args.back();
+    }
+}
+
+TEST(PerScreenWallpaper, OnlyTheDesktopsOwnKeySetToTrue) {
+    const std::pair<const char*, bool> cases[] = {
+        {"[Desktop]\nWallpaperMode=stretch\nPerScreenWallpaper=true\n", true},
+        {"[Desktop]\r\nPerScreenWallpaper=true\r\n", true},  // lines as another editor ends them
+        {"[Desktop]\nPerScreenWallpaper=true", true},           // no line end at the end
+        {"[Desktop]\nPerScreenWallpaper=false\n", false},
+        {"[Desktop]\nWallpaperMode=stretch\n", false},
+        {"[Window]\nPerScreenWallpaper=true\n[Desktop]\nWallpaper=a.png\n", false},
+        {"PerScreenWallpaper=true\n", false},
+        {"", false},
+    };
+    for (const auto& [settings, expected] : cases) {
+        EXPECT_EQ(perScreenWallpaper(settings), expected) << settings;
     }
 }
 
