@@ -28,7 +28,7 @@
 #include "adapters/qt/png_text_chunks.h"
 #include "adapters/qt/refusal.h"
 #include "adapters/qt/svg_renderer.h"
-#include "adapters/qt/webp_first_frame.h"
+#include "adapters/qt/webp_decoder.h"
 #include "base/bmp.h"
 
 namespace rimok {
@@ -289,24 +289,6 @@ DecodedPicture decodePng(std::string_view file, const std::vector<PictureSize>& 
     return decoded;
 }
 
-DecodedPicture decodeWebp(std::string_view file) {
-    if (!qtReads("webp")) {
-        refusePicture("WebP pictures are not supported: Qt's image formats plugins are not installed");
-    }
-    if (const std::optional<WebpFrame> frame = firstWebpFrame(file)) {
-        refuseAboveMaxPixels(frame->canvasWidth, frame->canvasHeight);
-        QImage image = readImage(frame->still, "webp");
-        if (frame->left + image.width() > frame->canvasWidth || frame->top + image.height() > frame->canvasHeight) {
-            refusePicture("the WebP animation's first frame does not fit in its canvas");
-        }
-        return decodedWhole(opaquePixels(std::move(image), {frame->canvasWidth, frame->canvasHeight, frame->left, frame->top}),
-                            webpColourProfile(file));
-    }
-    QImage image = readImage(file, "webp");
-    const Placement ownCanvas{image.width(), image.height(), 0, 0};
-    return decodedWhole(opaquePixels(std::move(image), ownCanvas), webpColourProfile(file));
-}
-
 DecodedPicture decodeTiff(std::string_view file) {
     if (!qtReads("tiff")) {
         refusePicture("TIFF pictures are not supported: Qt's image formats plugins are not installed");
@@ -322,16 +304,13 @@ DecodedPicture decodeTiff(std::string_view file) {
 
 std::string QtPictureReader::version() const {
     // Raised whenever the decoding or the colour handling here changes what a picture comes out as.
-    constexpr int kTurning = 3;
+    constexpr int kTurning = 4;
     return "reader " + std::to_string(kTurning) + "; Qt " + qVersion() + "; " + jpegDecoderVersion() + "; " +
-           heifDecoderVersion();
+           webpDecoderVersion() + "; " + heifDecoderVersion();
 }
 
 std::vector<Text> QtPictureReader::extensions() const {
-    std::vector<Text> extensions{Text("PNG"), Text("JPG"), Text("JPEG")};
-    if (qtReads("webp")) {
-        extensions.emplace_back("WEBP");
-    }
+    std::vector<Text> extensions{Text("PNG"), Text("JPG"), Text("JPEG"), Text("WEBP")};
     if (readsHeif()) {
         for (const char* heif : {"HEIC", "HEIF", "AVIF"}) {
             extensions.emplace_back(heif);
@@ -367,7 +346,7 @@ DecodedPicture QtPictureReader::decode(std::string_view file, const std::vector<
         case Format::Png:
             return decodePng(file, sizes);
         case Format::Webp:
-            return fitted(decodeWebp(file), sizes);
+            return decodeWebp(file, sizes);
         case Format::Tiff:
             return fitted(decodeTiff(file), sizes);
         case Format::Heif:

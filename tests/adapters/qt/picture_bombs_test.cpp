@@ -32,6 +32,7 @@
 #include "adapters/qt/qt_picture_reader.h"
 #include "base/error.h"
 #include "base/messages.h"
+#include "tests/adapters/qt/webp_fixtures.h"
 #include "tests/support/bmp_test_support.h"
 #include "tests/support/qt_app_for_tests.h"
 
@@ -279,6 +280,24 @@ char gentleSteps(int row, std::size_t x) {
     return static_cast<char>(((x + r) % 61 == 0 ? 1 : 0) + ((x * 7 + r) % 13 == 0 ? 2 : 0));
 }
 
+// A WebP of size x size pixels in bands of shades, with an alpha that varies as much where asked.
+std::string largeWebp(int size, bool lossless, bool alpha) {
+    return testing::encodedWebp(size, size, lossless, [alpha](int x, int y) {
+        const auto shade = static_cast<std::uint32_t>((x / 61 + y / 7) & 0xFF);
+        const std::uint32_t a = alpha ? static_cast<std::uint32_t>((x / 13 + y / 17) & 0xFF) : 0xFF;
+        return a << 24 | shade << 16 | static_cast<std::uint32_t>((y / 61 * 3) & 0xFF) << 8 |
+               static_cast<std::uint32_t>(((x + y) / 97) & 0xFF);
+    });
+}
+
+// A lossless WebP's headers claiming size x size pixels, with no data behind them.
+std::string losslessWebpHeader(int size) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(size - 1) | static_cast<std::uint32_t>(size - 1) << 14;
+    const std::string vp8l = std::string("\x2f", 1) + littleEndian(bits, 4) + std::string(27, '\0');
+    const std::string body = "WEBPVP8L" + littleEndian(static_cast<std::uint32_t>(vp8l.size()), 4) + vp8l;
+    return "RIFF" + littleEndian(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
 struct RenderRun {
     int exitCode = -1;
     long peakKiB = 0;
@@ -438,7 +457,17 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return largePng(5700, 4, 16, false, gentleSteps); }, 5700ull * 5700, nullptr},
                       BombCase{"png_of_16000_x_16000", ".png",
                                [] { return largePng(16000, 3, 8, false, gentleSteps); }, 16000ull * 16000,
-                               "732 MiB of pixel data, more than 256 MiB"}),
+                               "732 MiB of pixel data, more than 256 MiB"},
+                      // Lossy WebP is decoded at the screen's size; lossless data is held whole, up to a
+                      // cap an 8K picture stays within.
+                      BombCase{"webp_lossy_of_8192_x_8192", ".webp", [] { return largeWebp(8192, false, false); },
+                               8192ull * 8192, nullptr},
+                      BombCase{"webp_lossless_of_5792_x_5792", ".webp", [] { return largeWebp(5792, true, false); },
+                               5792ull * 5792, nullptr},
+                      BombCase{"webp_lossy_with_alpha_of_5792_x_5792", ".webp",
+                               [] { return largeWebp(5792, false, true); }, 5792ull * 5792, nullptr},
+                      BombCase{"webp_lossless_of_8192_x_8192", ".webp", [] { return losslessWebpHeader(8192); },
+                               8192ull * 8192, "compressed losslessly, more than 33554432"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 24 MP photo made into a 4K wallpaper: its rows go straight into the fit as they are decoded, so

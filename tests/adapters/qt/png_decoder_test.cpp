@@ -8,8 +8,6 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "tests/adapters/qt/ppm_pixels.h"
+#include "tests/adapters/qt/qt_decoded.h"
 #include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
@@ -37,22 +36,6 @@ std::string fileBytes(const std::string& path) {
 
 Picture ours(const std::string& file) {
     return QtPictureReader().decode(file, 0, 0).pictures.front();
-}
-
-// Qt's PNG reader, turned into pixels the way this program turned its pictures before.
-Picture decodedByQt(const std::string& file) {
-    const QImage image = QImage::fromData(QByteArray(file.data(), static_cast<qsizetype>(file.size())), "png")
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    Picture picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            picture.pixels.push_back(row[x] | 0xFF000000u);
-        }
-    }
-    return picture;
 }
 
 // The largest difference of one channel between two pictures of one size; 256 for sizes that differ.
@@ -149,9 +132,9 @@ TEST_P(PngDecoder, AgreesWithQtAndImageMagick) {
     ASSERT_EQ(decoded.width, 67);
     ASSERT_EQ(decoded.height, 45);
     if (c.stepsFromQt == 0) {
-        EXPECT_EQ(decoded.pixels, decodedByQt(png).pixels);
+        EXPECT_EQ(decoded.pixels, testing::decodedByQt(png, "png").pixels);
     } else if (c.stepsFromQt != kNoJudge) {
-        EXPECT_LE(largestDifference(decoded, decodedByQt(png)), c.stepsFromQt);
+        EXPECT_LE(largestDifference(decoded, testing::decodedByQt(png, "png")), c.stepsFromQt);
     }
     convert(file + " -background black -flatten -depth 8 ppm:" + path("magick.ppm"));
     EXPECT_LE(largestDifference(decoded, testing::ppmPixels(fileBytes(path("magick.ppm")))), c.stepsFromImageMagick);
@@ -248,7 +231,7 @@ TEST(PngInterlaced, EverySmallSizeAsQtReadsIt) {
     for (int height = 1; height <= 9; ++height) {
         for (int width = 1; width <= 9; ++width) {
             const std::string png = writtenPng(width, height, true);
-            ASSERT_EQ(ours(png).pixels, decodedByQt(png).pixels) << width << " x " << height;
+            ASSERT_EQ(ours(png).pixels, testing::decodedByQt(png, "png").pixels) << width << " x " << height;
         }
     }
 }
