@@ -67,12 +67,12 @@ screen_shows() {
 }
 
 # A desktop's session on a fresh X server: the display also for the services the bus starts, a home
-# of its own.
+# of its own, theirs too (evolution, gvfs and the keyring keep their files there, not in the caller's).
 start_session() {
     start_xvfb "$1"
-    dbus-update-activation-environment DISPLAY
     export HOME=$SCRATCH/home
     mkdir -p "$HOME"
+    dbus-update-activation-environment DISPLAY HOME
 }
 
 # The mutter-based shells give up without a system bus (they ask logind and accountsservice, and do
