@@ -186,9 +186,12 @@ std::optional<FittedEntry> FindFittedPicture(const std::string& cacheHome, const
         traceStage(found ? "fitted-cache-unsound" : "fitted-cache-missed");
         return std::nullopt;
     }
-    // Its modification time is its last use: what DropOldest goes by.
-    ::utimensat(AT_FDCWD, found->path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
     return found;
+}
+
+void MarkFittedPictureUsed(const FittedEntry& entry) {
+    // Its modification time is its last use: what DropOldest goes by.
+    ::utimensat(AT_FDCWD, entry.path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
 }
 
 void KeepFittedPicture(const std::string& cacheHome, const std::string& key, const Picture& fitted, PictureSize base) {

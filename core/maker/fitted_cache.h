@@ -34,9 +34,12 @@ struct FittedEntry {
     PictureSize base;  // the base picture's own size
 };
 
-// The entry kept for `key` in `cacheHome`/rimok, when there is a sound one of the screen's size. A
-// found entry counts as just used.
+// The entry kept for `key` in `cacheHome`/rimok, when there is a sound one of the screen's size.
 std::optional<FittedEntry> FindFittedPicture(const std::string& cacheHome, const std::string& key, PictureSize screen);
+
+// Counts the entry as just used, once it has been read: touched before, it would be a file changed
+// a moment ago, which a make reads only once its change is far enough from the clock to show.
+void MarkFittedPictureUsed(const FittedEntry& entry);
 
 // Keeps `fitted` for `key`. Never fails the make: a cache that cannot be written is only not written.
 void KeepFittedPicture(const std::string& cacheHome, const std::string& key, const Picture& fitted, PictureSize base);

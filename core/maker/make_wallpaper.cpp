@@ -238,6 +238,7 @@ bool SavedFromFittedCache(const std::string& outPath, MakeSizes& sizes) {
     if (!entry || !MakeQuickPicture(entry->path, outPath, sizes)) {
         return false;
     }
+    MarkFittedPictureUsed(*entry);
     sizes.base = entry->base;
     traceStage("fitted-cache-served");
     return true;
@@ -275,6 +276,7 @@ std::optional<std::vector<Picture>> KeptPictures(const std::vector<std::optional
         if (SizeOf(pictures.back()) != sizes[i]) {
             return std::nullopt;
         }
+        MarkFittedPictureUsed(*entry);
     }
     return pictures;
 }
