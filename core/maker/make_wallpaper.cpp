@@ -67,13 +67,19 @@ PictureSize SizeOf(const Picture& picture) {
     return {picture.width, picture.height};
 }
 
+bool TakenAsItIs(const Picture& picture, PictureSize screen) {
+    return screen.width <= 0 || screen.height <= 0 || picture.pixels.empty() || SizeOf(picture) == screen;
+}
+
 // The strip is placed for the screen, so the picture is first made the screen's size. A screen that
-// reports no size (none known) leaves the picture as it is.
-Picture FittedToScreen(Picture picture, PictureSize screen) {
-    if (screen.width <= 0 || screen.height <= 0 || picture.pixels.empty() || SizeOf(picture) == screen) {
-        return picture;
-    }
-    return FitToScreen(picture, screen.width, screen.height);
+// reports no size (none known) leaves the picture as it is. The fit only reads the picture: a
+// picture at the size cap is 1 GB, and no copy of it is made for a fit.
+Picture FittedToScreen(const Picture& picture, PictureSize screen) {
+    return TakenAsItIs(picture, screen) ? picture : FitToScreen(picture, screen.width, screen.height);
+}
+
+Picture FittedToScreen(Picture&& picture, PictureSize screen) {
+    return TakenAsItIs(picture, screen) ? std::move(picture) : FitToScreen(picture, screen.width, screen.height);
 }
 
 struct BasePicture {
@@ -94,8 +100,9 @@ BasePicture LoadBasePicture(const Text& orgPath, const PictureReader* reader,
         Picture picture = loadBmpFile(path, shown);
         const PictureSize size = SizeOf(picture);
         std::vector<Picture> fitted;
-        for (const PictureSize screen : sizes) {
-            fitted.push_back(FittedToScreen(picture, screen));
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            fitted.push_back(i + 1 < sizes.size() ? FittedToScreen(picture, sizes[i])
+                                                  : FittedToScreen(std::move(picture), sizes[i]));
         }
         return {PictureKind::Bitmap, std::move(fitted), size, embeddedBmpProfile(path)};
     }

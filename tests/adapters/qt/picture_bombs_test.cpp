@@ -18,6 +18,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -298,6 +299,27 @@ std::string losslessWebpHeader(int size) {
     return "RIFF" + littleEndian(static_cast<std::uint32_t>(body.size()), 4) + body;
 }
 
+// An 8-bit RLE BMP of size x size pixels in runs of 255, a few MB for a picture at the size cap.
+std::string largeRle8Bmp(int size) {
+    testing::BmpFile bmp;
+    bmp.width = size;
+    bmp.height = size;
+    bmp.depth = 8;
+    bmp.compression = 1;
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        bmp.palette.push_back(i << 16 | (i * 3 & 0xFF) << 8 | (255 - i));
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; x += 255) {
+            bmp.pixels += static_cast<char>(std::min(255, size - x));
+            bmp.pixels += static_cast<char>((x / 255 + y / 255) & 0xFF);
+        }
+        bmp.pixels += std::string("\0\0", 2);
+    }
+    bmp.pixels += std::string("\0\1", 2);
+    return bmp.build();
+}
+
 struct RenderRun {
     int exitCode = -1;
     long peakKiB = 0;
@@ -467,7 +489,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BombCase{"webp_lossy_with_alpha_of_5792_x_5792", ".webp",
                                [] { return largeWebp(5792, false, true); }, 5792ull * 5792, nullptr},
                       BombCase{"webp_lossless_of_8192_x_8192", ".webp", [] { return losslessWebpHeader(8192); },
-                               8192ull * 8192, "compressed losslessly, more than 33554432"}),
+                               8192ull * 8192, "compressed losslessly, more than 33554432"},
+                      // Read by our own reader, then fitted from the one picture.
+                      BombCase{"bmp_rle8_of_16000_x_16000", ".bmp", [] { return largeRle8Bmp(16000); },
+                               16000ull * 16000, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 24 MP photo made into a 4K wallpaper: its rows go straight into the fit as they are decoded, so
