@@ -225,6 +225,24 @@ void refuseAboveMaxPixels(int width, int height) {
     }
 }
 
+// Qt's readers decode a picture whole, and then it is turned into ours: libtiff takes 1.3 s for
+// 2^26 pixels of LZW here, and a picture of 16-bit channels comes out at 8 bytes a pixel, twice
+// what the make may hold for it.
+constexpr std::uint64_t kMaxQtPixels = std::uint64_t{1} << 26;
+constexpr std::uint64_t kMaxQtDeepPixels = std::uint64_t{1} << 23;
+
+void refuseAboveQtsPixels(int width, int height, int bitsPerPixel) {
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const bool deep = bitsPerPixel > 32;
+    const std::uint64_t most = deep ? kMaxQtDeepPixels : kMaxQtPixels;
+    if (pixels > most) {
+        refusePicture(std::to_string(width) + " x " + std::to_string(height) + " pixels" +
+                      (deep ? " of 16-bit channels" : "") + ", more than " + std::to_string(most) +
+                      " for Qt's TIFF reader, which holds the whole picture" +
+                      (deep ? " at 8 bytes a pixel" : " and takes longer than a make may take"));
+    }
+}
+
 // The picture in `file` (a `format` file) as the reader decodes it, or the refusal. The reader and its
 // decoder are gone when it returns, so the picture is the only holder of its pixels.
 QImage readImage(std::string_view file, const QByteArray& format) {
@@ -235,9 +253,8 @@ QImage readImage(std::string_view file, const QByteArray& format) {
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
-    // Room for the largest picture allowed at 8 bytes a pixel (a 16-bit PNG with alpha), in MiB; Qt's
-    // own default would refuse an 8K photo. Set before anything is read: the WebP reader makes the
-    // canvas of an animation while it reads the headers.
+    // Room for the largest picture allowed at 8 bytes a pixel, in MiB; Qt's own default would refuse
+    // an 8K photo. Set before anything is read, which may allocate.
     reader.setAllocationLimit(static_cast<int>(kMaxBmpPixels * 8 / (1024 * 1024)));
     // The size from the headers, before any pixel is allocated.
     const QSize size = reader.size();
@@ -245,6 +262,7 @@ QImage readImage(std::string_view file, const QByteArray& format) {
         refusePicture("no picture size in the " + format.toStdString() + " headers");
     }
     refuseAboveMaxPixels(size.width(), size.height());
+    refuseAboveQtsPixels(size.width(), size.height(), QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
     QImage image;
     const bool read = reader.read(&image) && !image.isNull();
     const QList<QString> messages = decoder.messages();

@@ -320,6 +320,25 @@ std::string largeRle8Bmp(int size) {
     return bmp.build();
 }
 
+// A TIFF's headers for a size x size LZW-compressed RGB picture of 8 bits a channel, with a few
+// bytes of data behind them.
+std::string tiffHeader(int size) {
+    const auto entry = [](std::uint32_t tag, std::uint32_t type, std::uint32_t count, std::uint32_t value) {
+        return littleEndian(tag, 2) + littleEndian(type, 2) + littleEndian(count, 4) + littleEndian(value, 4);
+    };
+    constexpr std::uint32_t kShort = 3;
+    constexpr std::uint32_t kLong = 4;
+    constexpr std::uint32_t kEntries = 9;
+    const std::uint32_t bitsAt = 8 + 2 + kEntries * 12 + 4;
+    const std::uint32_t dataAt = bitsAt + 6;
+    const auto side = static_cast<std::uint32_t>(size);
+    return std::string("II*\0", 4) + littleEndian(8, 4) + littleEndian(kEntries, 2) + entry(256, kLong, 1, side) +
+           entry(257, kLong, 1, side) + entry(258, kShort, 3, bitsAt) + entry(259, kShort, 1, 5) +
+           entry(262, kShort, 1, 2) + entry(273, kLong, 1, dataAt) + entry(277, kShort, 1, 3) +
+           entry(278, kLong, 1, side) + entry(279, kLong, 1, 16) + littleEndian(0, 4) + littleEndian(8, 2) +
+           littleEndian(8, 2) + littleEndian(8, 2) + std::string(16, '\0');
+}
+
 struct RenderRun {
     int exitCode = -1;
     long peakKiB = 0;
@@ -492,7 +511,10 @@ INSTANTIATE_TEST_SUITE_P(
                                8192ull * 8192, "compressed losslessly, more than 33554432"},
                       // Read by our own reader, then fitted from the one picture.
                       BombCase{"bmp_rle8_of_16000_x_16000", ".bmp", [] { return largeRle8Bmp(16000); },
-                               16000ull * 16000, nullptr}),
+                               16000ull * 16000, nullptr},
+                      // Qt's TIFF reader decodes whole, for seconds at this size: refused from the headers.
+                      BombCase{"tiff_of_16000_x_16000", ".tif", [] { return tiffHeader(16000); }, 16000ull * 16000,
+                               "more than 67108864 for Qt's TIFF reader"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 24 MP photo made into a 4K wallpaper: its rows go straight into the fit as they are decoded, so
