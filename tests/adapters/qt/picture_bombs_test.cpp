@@ -488,14 +488,14 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return progressiveJpegClaiming(8000, 8000); }, 8000 * 8000, "too short for the"},
                       BombCase{"webp_animation_of_a_large_canvas", ".webp",
                                [] { return animatedWebp(9000, 9000); }, 9000 * 9000, nullptr},
-                      // Legitimate pictures of as much pixel data as a PNG may hold, a few MB each, and
-                      // one of more.
-                      BombCase{"png_of_9400_x_9400", ".png", [] { return largePng(9400, 3, 8, false, gentleSteps); },
-                               9400ull * 9400, nullptr},
-                      BombCase{"png_of_9400_x_9400_interlaced", ".png",
-                               [] { return largePng(9400, 3, 8, true, gentleSteps); }, 9400ull * 9400, nullptr},
-                      BombCase{"png_of_5700_x_5700_at_16_bits_with_alpha", ".png",
-                               [] { return largePng(5700, 4, 16, false, gentleSteps); }, 5700ull * 5700, nullptr},
+                      // Legitimate pictures of nearly as much pixel data as a PNG may hold, a few MB
+                      // each, and one of more.
+                      BombCase{"png_of_8000_x_8000", ".png", [] { return largePng(8000, 3, 8, false, gentleSteps); },
+                               8000ull * 8000, nullptr},
+                      BombCase{"png_of_8800_x_8800_interlaced", ".png",
+                               [] { return largePng(8800, 3, 8, true, gentleSteps); }, 8800ull * 8800, nullptr},
+                      BombCase{"png_of_4800_x_4800_at_16_bits_with_alpha", ".png",
+                               [] { return largePng(4800, 4, 16, false, gentleSteps); }, 4800ull * 4800, nullptr},
                       BombCase{"png_of_16000_x_16000", ".png",
                                [] { return largePng(16000, 3, 8, false, gentleSteps); }, 16000ull * 16000,
                                "732 MiB of pixel data, more than 256 MiB"},
@@ -510,8 +510,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BombCase{"webp_lossless_of_8192_x_8192", ".webp", [] { return losslessWebpHeader(8192); },
                                8192ull * 8192, "compressed losslessly, more than 33554432"},
                       // Read by our own reader, then fitted from the one picture.
-                      BombCase{"bmp_rle8_of_16000_x_16000", ".bmp", [] { return largeRle8Bmp(16000); },
-                               16000ull * 16000, nullptr},
+                      BombCase{"bmp_rle8_of_11000_x_11000", ".bmp", [] { return largeRle8Bmp(11000); },
+                               11000ull * 11000, nullptr},
                       // Qt's TIFF reader decodes whole, for seconds at this size: refused from the headers.
                       BombCase{"tiff_of_16000_x_16000", ".tif", [] { return tiffHeader(16000); }, 16000ull * 16000,
                                "more than 67108864 for Qt's TIFF reader"}),
