@@ -360,18 +360,22 @@ TEST_P(MakerWhileRewritten, NeverSavesAMixedPicture) {
         const std::size_t piece = red.size() / 10 + 1;
         for (int round = 0; !stop; ++round) {
             const std::string& now = round % 2 ? red : blue;
-            auto last = std::chrono::steady_clock::now();
+            // The file changes somewhere between the clock read before a piece's write and the one
+            // after it: the rest between two pieces is at most from before the one to after the next.
+            // (Measured after the writes alone, a thread held up just after a write would hide it.)
+            auto beforeLast = std::chrono::steady_clock::now();
             for (std::size_t at = 0; at < now.size(); at += piece) {
                 const std::size_t n = std::min(piece, now.size() - at);
+                const auto before = std::chrono::steady_clock::now();
                 if (::pwrite(fd.get(), now.data() + at, n, static_cast<off_t>(at)) !=
                     static_cast<ssize_t>(n)) {
                     return;
                 }
                 const auto written = std::chrono::steady_clock::now();
-                if (at > 0 && written - last >= std::chrono::nanoseconds(kFileClockTickNs) / 2) {
+                if (at > 0 && written - beforeLast >= std::chrono::nanoseconds(kFileClockTickNs) / 2) {
                     heldUpMidway = true;
                 }
-                last = written;
+                beforeLast = before;
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
