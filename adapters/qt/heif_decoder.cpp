@@ -155,9 +155,10 @@ DecodedPicture decodeHeif(std::string_view file, const std::vector<PictureSize>&
     if (width <= 0 || height <= 0) {
         refusePicture("no picture size in the HEIF file");
     }
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxBmpPixels) {
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxHeifPixels) {
         refusePicture(std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
-                      std::to_string(kMaxBmpPixels));
+                      std::to_string(kMaxHeifPixels) +
+                      " for libheif, which holds the whole picture and takes longer than a make may take");
     }
     DecodedPicture decoded;
     const heif_color_profile_type profileType = heif_image_handle_get_color_profile_type(handle.get());

@@ -385,17 +385,26 @@ TEST_F(Photos, AnAvifOfDisplayP3ComesOutAsItsSrgbOriginal) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("transfer 16"), std::string::npos);
 }
 
-// A HEIC whose size box claims more pixels than any base picture may have is refused from that box,
-// before any pixel is decoded.
+// A HEIC whose size box claims more pixels than any base picture may have, or more than libheif
+// decodes in the time a make may take, is refused from that box, before any pixel is decoded.
 TEST_F(Photos, AHeicClaimingTooManyPixelsIsRefused) {
     makePhoto("source.png", "64x64");
     run("heif-enc -q 50 -o " + path("small.heic") + " " + path("source.png"));
-    std::string file = fileBytes(path("small.heic"));
-    const std::size_t box = file.find("ispe");
+    const std::string small = fileBytes(path("small.heic"));
+    const std::size_t box = small.find("ispe");
     ASSERT_NE(box, std::string::npos);
-    // Version and flags, then width and height, 32 bits each: 30000 x 30000.
-    file.replace(box + 8, 8, std::string("\0\0\x75\x30\0\0\x75\x30", 8));
-    EXPECT_EQ(refusal(file), msg::kInvalidBitmap);
+    // Version and flags, then width and height, 32 bits each: 30000 x 30000, then 8200 x 8200.
+    for (const std::string& size : {std::string("\0\0\x75\x30", 4), std::string("\0\0\x20\x08", 4)}) {
+        std::string file = small;
+        file.replace(box + 8, 8, size + size);
+        try {
+            QtPictureReader().decode(file, 0, 0);
+            ADD_FAILURE() << "decoded";
+        } catch (const RimokError& e) {
+            EXPECT_EQ(std::string(e.what()), msg::kInvalidBitmap);
+            EXPECT_NE(e.reason().find("pixels, more than"), std::string::npos) << e.reason();
+        }
+    }
 }
 
 // An SVG is drawn at the size that covers the screen, its aspect ratio kept, and matches what
