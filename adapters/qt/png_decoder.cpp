@@ -61,7 +61,8 @@ extern "C" void readPngBytes(png_structp png, png_bytep data, png_size_t length)
 }
 
 [[noreturn]] void refuse(const PngRows::Library& library) {
-    refusePicture("the PNG data cannot be decoded: " + (library.error.empty() ? "libpng failed" : library.error));
+    refusePicture("the PNG data cannot be decoded: " +
+                  (library.error.empty() ? "libpng failed" : library.error));
 }
 
 // Gives the memory of the whole pages in [begin, end) back to the system: bytes never read again.
@@ -80,7 +81,12 @@ constexpr png_uint_32 kMaxSide = 1000000;
 
 // The bits of one pixel in the file; 0 for a colour type that is no PNG's, which libpng refuses.
 std::uint64_t pngPixelBits(int colourType, int depth) {
-    const int channels = colourType == 0 ? 1 : colourType == 2 ? 3 : colourType == 3 ? 1 : colourType == 4 ? 2 : colourType == 6 ? 4 : 0;
+    const int channels = colourType == 0   ? 1
+                         : colourType == 2 ? 3
+                         : colourType == 3 ? 1
+                         : colourType == 4 ? 2
+                         : colourType == 6 ? 4
+                                           : 0;
     return static_cast<std::uint64_t>(channels * depth);
 }
 
@@ -99,12 +105,14 @@ PngRows::PngRows(std::string_view file) : library_(std::make_unique<Library>()) 
             refusePicture(std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
                           std::to_string(kMaxBmpPixels));
         }
-        const std::uint64_t bits = pngPixelBits(static_cast<unsigned char>(file[25]), static_cast<unsigned char>(file[24]));
+        const std::uint64_t bits =
+            pngPixelBits(static_cast<unsigned char>(file[25]), static_cast<unsigned char>(file[24]));
         const std::uint64_t dataBytes = (width * bits + 7) / 8 * height;
         if (dataBytes > kMaxPngDataBytes) {
-            refusePicture("the PNG's " + std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
-                          std::to_string(bits) + " bits are " + std::to_string(dataBytes >> 20) +
-                          " MiB of pixel data, more than " + std::to_string(kMaxPngDataBytes >> 20) +
+            refusePicture("the PNG's " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels of " + std::to_string(bits) + " bits are " +
+                          std::to_string(dataBytes >> 20) + " MiB of pixel data, more than " +
+                          std::to_string(kMaxPngDataBytes >> 20) +
                           " MiB: libpng takes longer to unfilter them than a make may take");
         }
     }
@@ -229,7 +237,8 @@ const std::uint32_t* PngRows::turned(std::uint32_t* row, int width) const {
                 break;
             case 3:
                 for (int x = 0; x < width; ++x, in += 6) {
-                    row[x] = 0xFF000000u | to8(rounded, in) << 16 | to8(rounded, in + 2) << 8 | to8(rounded, in + 4);
+                    row[x] = 0xFF000000u | to8(rounded, in) << 16 | to8(rounded, in + 2) << 8 |
+                             to8(rounded, in + 4);
                 }
                 break;
             default:
@@ -243,7 +252,8 @@ const std::uint32_t* PngRows::turned(std::uint32_t* row, int width) const {
         return row;
     }
     if (alpha_) {
-        std::transform(row, row + width, row, [](std::uint32_t pixel) { return qPremultiply(pixel) | 0xFF000000u; });
+        std::transform(row, row + width, row,
+                       [](std::uint32_t pixel) { return qPremultiply(pixel) | 0xFF000000u; });
     }
     return row;
 }

@@ -262,7 +262,8 @@ QImage readImage(std::string_view file, const QByteArray& format) {
         refusePicture("no picture size in the " + format.toStdString() + " headers");
     }
     refuseAboveMaxPixels(size.width(), size.height());
-    refuseAboveQtsPixels(size.width(), size.height(), QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+    refuseAboveQtsPixels(size.width(), size.height(),
+                         QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
     QImage image;
     const bool read = reader.read(&image) && !image.isNull();
     const QList<QString> messages = decoder.messages();

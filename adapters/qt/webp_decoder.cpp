@@ -34,13 +34,16 @@ PictureSize decodeSize(int width, int height, const std::vector<PictureSize>& si
         if (!sized(size)) {
             return {width, height};
         }
-        scale = std::max({scale, static_cast<double>(size.width) / width, static_cast<double>(size.height) / height});
+        scale = std::max(
+            {scale, static_cast<double>(size.width) / width, static_cast<double>(size.height) / height});
     }
     if (scale <= 0 || scale >= 1) {
         return {width, height};
     }
     // Rounded up, so that each side still covers every size.
-    const auto covering = [scale](int side) { return std::max(1, static_cast<int>(std::ceil(side * scale - 1e-9))); };
+    const auto covering = [scale](int side) {
+        return std::max(1, static_cast<int>(std::ceil(side * scale - 1e-9)));
+    };
     PictureSize decoded{covering(width), covering(height)};
     for (const PictureSize size : sizes) {
         decoded.width = std::max(decoded.width, size.width);

@@ -79,7 +79,8 @@ Picture FittedToScreen(const Picture& picture, PictureSize screen) {
 }
 
 Picture FittedToScreen(Picture&& picture, PictureSize screen) {
-    return TakenAsItIs(picture, screen) ? std::move(picture) : FitToScreen(picture, screen.width, screen.height);
+    return TakenAsItIs(picture, screen) ? std::move(picture)
+                                        : FitToScreen(picture, screen.width, screen.height);
 }
 
 struct BasePicture {

@@ -224,7 +224,8 @@ void addRows(DeflatedRows& out, std::size_t pixelBytes, std::size_t columns, int
         return packed;
     };
     const auto append = [&](const std::string& packed, int times) {
-        const std::uint32_t bandAdler = adler32(1, reinterpret_cast<const Bytef*>(band.data()), static_cast<uInt>(band.size()));
+        const std::uint32_t bandAdler =
+            adler32(1, reinterpret_cast<const Bytef*>(band.data()), static_cast<uInt>(band.size()));
         for (int t = 0; t < times; ++t) {
             out.stream += packed;
             out.adler = adler32_combine(out.adler, bandAdler, static_cast<z_off_t>(band.size()));
@@ -264,15 +265,17 @@ std::string largePng(int size, int channels, int depth, bool interlaced, const S
                                static_cast<char>(colourType) + std::string(2, '\0') +
                                static_cast<char>(interlaced ? 1 : 0);
     // zlib's header, the bands, an empty last block, the sum of everything inflated.
-    const std::string zlib = std::string("\x78\x9c", 2) + rows.stream + std::string("\x03\x00", 2) +
-                             bigEndian32(rows.adler);
+    const std::string zlib =
+        std::string("\x78\x9c", 2) + rows.stream + std::string("\x03\x00", 2) + bigEndian32(rows.adler);
     const auto chunk = [](const std::string& type, const std::string& data) {
-        std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4));
-        crc = static_cast<std::uint32_t>(::crc32(crc, reinterpret_cast<const Bytef*>(data.data()),
-                                                 static_cast<uInt>(data.size())));
+        std::uint32_t crc =
+            static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4));
+        crc = static_cast<std::uint32_t>(
+            ::crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
         return bigEndian32(static_cast<std::uint32_t>(data.size())) + type + data + bigEndian32(crc);
     };
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
+           chunk("IEND", "");
 }
 
 // Few steps across each row, falling elsewhere from row to row: a few MB at these sizes.
@@ -293,7 +296,8 @@ std::string largeWebp(int size, bool lossless, bool alpha) {
 
 // A lossless WebP's headers claiming size x size pixels, with no data behind them.
 std::string losslessWebpHeader(int size) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(size - 1) | static_cast<std::uint32_t>(size - 1) << 14;
+    const auto last = static_cast<std::uint32_t>(size - 1);
+    const std::uint32_t bits = last | last << 14;  // the width, then the height, less one each
     const std::string vp8l = std::string("\x2f", 1) + littleEndian(bits, 4) + std::string(27, '\0');
     const std::string body = "WEBPVP8L" + littleEndian(static_cast<std::uint32_t>(vp8l.size()), 4) + vp8l;
     return "RIFF" + littleEndian(static_cast<std::uint32_t>(body.size()), 4) + body;
@@ -332,11 +336,12 @@ std::string tiffHeader(int size) {
     const std::uint32_t bitsAt = 8 + 2 + kEntries * 12 + 4;
     const std::uint32_t dataAt = bitsAt + 6;
     const auto side = static_cast<std::uint32_t>(size);
-    return std::string("II*\0", 4) + littleEndian(8, 4) + littleEndian(kEntries, 2) + entry(256, kLong, 1, side) +
-           entry(257, kLong, 1, side) + entry(258, kShort, 3, bitsAt) + entry(259, kShort, 1, 5) +
-           entry(262, kShort, 1, 2) + entry(273, kLong, 1, dataAt) + entry(277, kShort, 1, 3) +
-           entry(278, kLong, 1, side) + entry(279, kLong, 1, 16) + littleEndian(0, 4) + littleEndian(8, 2) +
-           littleEndian(8, 2) + littleEndian(8, 2) + std::string(16, '\0');
+    return std::string("II*\0", 4) + littleEndian(8, 4) + littleEndian(kEntries, 2) +
+           entry(256, kLong, 1, side) + entry(257, kLong, 1, side) + entry(258, kShort, 3, bitsAt) +
+           entry(259, kShort, 1, 5) + entry(262, kShort, 1, 2) + entry(273, kLong, 1, dataAt) +
+           entry(277, kShort, 1, 3) + entry(278, kLong, 1, side) + entry(279, kLong, 1, 16) +
+           littleEndian(0, 4) + littleEndian(8, 2) + littleEndian(8, 2) + littleEndian(8, 2) +
+           std::string(16, '\0');
 }
 
 struct RenderRun {
@@ -490,31 +495,35 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return animatedWebp(9000, 9000); }, 9000 * 9000, nullptr},
                       // Legitimate pictures of nearly as much pixel data as a PNG may hold, a few MB
                       // each, and one of more.
-                      BombCase{"png_of_8000_x_8000", ".png", [] { return largePng(8000, 3, 8, false, gentleSteps); },
-                               8000ull * 8000, nullptr},
+                      BombCase{"png_of_8000_x_8000", ".png",
+                               [] { return largePng(8000, 3, 8, false, gentleSteps); }, 8000ull * 8000,
+                               nullptr},
                       BombCase{"png_of_8800_x_8800_interlaced", ".png",
-                               [] { return largePng(8800, 3, 8, true, gentleSteps); }, 8800ull * 8800, nullptr},
+                               [] { return largePng(8800, 3, 8, true, gentleSteps); }, 8800ull * 8800,
+                               nullptr},
                       BombCase{"png_of_4800_x_4800_at_16_bits_with_alpha", ".png",
-                               [] { return largePng(4800, 4, 16, false, gentleSteps); }, 4800ull * 4800, nullptr},
+                               [] { return largePng(4800, 4, 16, false, gentleSteps); }, 4800ull * 4800,
+                               nullptr},
                       BombCase{"png_of_16000_x_16000", ".png",
                                [] { return largePng(16000, 3, 8, false, gentleSteps); }, 16000ull * 16000,
                                "732 MiB of pixel data, more than 256 MiB"},
                       // Lossy WebP is decoded at the screen's size; lossless data is held whole, up to a
                       // cap an 8K picture stays within.
-                      BombCase{"webp_lossy_of_8192_x_8192", ".webp", [] { return largeWebp(8192, false, false); },
-                               8192ull * 8192, nullptr},
-                      BombCase{"webp_lossless_of_5792_x_5792", ".webp", [] { return largeWebp(5792, true, false); },
-                               5792ull * 5792, nullptr},
+                      BombCase{"webp_lossy_of_8192_x_8192", ".webp",
+                               [] { return largeWebp(8192, false, false); }, 8192ull * 8192, nullptr},
+                      BombCase{"webp_lossless_of_5792_x_5792", ".webp",
+                               [] { return largeWebp(5792, true, false); }, 5792ull * 5792, nullptr},
                       BombCase{"webp_lossy_with_alpha_of_5792_x_5792", ".webp",
                                [] { return largeWebp(5792, false, true); }, 5792ull * 5792, nullptr},
-                      BombCase{"webp_lossless_of_8192_x_8192", ".webp", [] { return losslessWebpHeader(8192); },
-                               8192ull * 8192, "compressed losslessly, more than 33554432"},
+                      BombCase{"webp_lossless_of_8192_x_8192", ".webp",
+                               [] { return losslessWebpHeader(8192); }, 8192ull * 8192,
+                               "compressed losslessly, more than 33554432"},
                       // Read by our own reader, then fitted from the one picture.
                       BombCase{"bmp_rle8_of_11000_x_11000", ".bmp", [] { return largeRle8Bmp(11000); },
                                11000ull * 11000, nullptr},
                       // Qt's TIFF reader decodes whole, for seconds at this size: refused from the headers.
-                      BombCase{"tiff_of_16000_x_16000", ".tif", [] { return tiffHeader(16000); }, 16000ull * 16000,
-                               "more than 67108864 for Qt's TIFF reader"}),
+                      BombCase{"tiff_of_16000_x_16000", ".tif", [] { return tiffHeader(16000); },
+                               16000ull * 16000, "more than 67108864 for Qt's TIFF reader"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 24 MP photo made into a 4K wallpaper: its rows go straight into the fit as they are decoded, so

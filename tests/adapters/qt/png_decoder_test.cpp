@@ -119,8 +119,10 @@ class PngDecoder : public ::testing::TestWithParam<PngCase> {
 TEST_P(PngDecoder, AgreesWithQtAndImageMagick) {
     const PngCase& c = GetParam();
     // A photo-like picture of odd size whose alpha runs from opaque at the top to clear at the bottom.
-    convert("-size 67x45 plasma:fractal -seed 7 \\( -size 67x45 gradient:white-black \\) -alpha off "
-            "-compose CopyOpacity -composite " + path("source.png"));
+    convert(
+        "-size 67x45 plasma:fractal -seed 7 \\( -size 67x45 gradient:white-black \\) -alpha off "
+        "-compose CopyOpacity -composite " +
+        path("source.png"));
     const std::string file = path(std::string(c.name) + ".png");
     // An option ending in a colon is the writer ImageMagick is to use, named before the file.
     const std::string options = c.options;
@@ -137,18 +139,24 @@ TEST_P(PngDecoder, AgreesWithQtAndImageMagick) {
         EXPECT_LE(largestDifference(decoded, testing::decodedByQt(png, "png")), c.stepsFromQt);
     }
     convert(file + " -background black -flatten -depth 8 ppm:" + path("magick.ppm"));
-    EXPECT_LE(largestDifference(decoded, testing::ppmPixels(fileBytes(path("magick.ppm")))), c.stepsFromImageMagick);
+    EXPECT_LE(largestDifference(decoded, testing::ppmPixels(fileBytes(path("magick.ppm")))),
+              c.stepsFromImageMagick);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryColourTypeAndDepth, PngDecoder,
     ::testing::Values(
-        PngCase{"grey_1", "-alpha off -monochrome -define png:color-type=0 -define png:bit-depth=1", {0, 1, false, false}},
-        PngCase{"grey_2", "-alpha off -colorspace Gray -depth 2 -define png:color-type=0 -define png:bit-depth=2",
+        PngCase{"grey_1",
+                "-alpha off -monochrome -define png:color-type=0 -define png:bit-depth=1",
+                {0, 1, false, false}},
+        PngCase{"grey_2",
+                "-alpha off -colorspace Gray -depth 2 -define png:color-type=0 -define png:bit-depth=2",
                 {0, 2, false, false}},
-        PngCase{"grey_4", "-alpha off -colorspace Gray -depth 4 -define png:color-type=0 -define png:bit-depth=4",
+        PngCase{"grey_4",
+                "-alpha off -colorspace Gray -depth 4 -define png:color-type=0 -define png:bit-depth=4",
                 {0, 4, false, false}},
-        PngCase{"grey_8", "-alpha off -colorspace Gray -depth 8 -define png:color-type=0", {0, 8, false, false}},
+        PngCase{
+            "grey_8", "-alpha off -colorspace Gray -depth 8 -define png:color-type=0", {0, 8, false, false}},
         PngCase{"grey_16", "-alpha off -colorspace Gray -define png:color-type=0", {0, 16, false, false}},
         PngCase{"grey_alpha_8", "-colorspace Gray -depth 8 -define png:color-type=4", {4, 8, false, false}},
         PngCase{"grey_alpha_16", "-colorspace Gray -define png:color-type=4", {4, 16, false, false}},
@@ -157,31 +165,39 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"rgba_8", "-depth 8 -define png:color-type=6", {6, 8, false, false}},
         PngCase{"rgba_16", "-define png:color-type=6", {6, 16, false, false}},
         // One colour named transparent: a corner painted in it first.
-        PngCase{"grey_with_transparency", "-alpha off -colorspace Gray -depth 8 -fill 'gray(77)' "
-                                          "-draw 'rectangle 0,0 20,10' -transparent 'gray(77)' -define png:color-type=0",
+        PngCase{"grey_with_transparency",
+                "-alpha off -colorspace Gray -depth 8 -fill 'gray(77)' "
+                "-draw 'rectangle 0,0 20,10' -transparent 'gray(77)' -define png:color-type=0",
                 {0, 8, true, false}},
-        PngCase{"grey_16_with_transparency", "-alpha off -colorspace Gray -fill 'gray(77)' -draw 'rectangle 0,0 20,10' "
-                                             "-transparent 'gray(77)' -define png:color-type=0",
+        PngCase{"grey_16_with_transparency",
+                "-alpha off -colorspace Gray -fill 'gray(77)' -draw 'rectangle 0,0 20,10' "
+                "-transparent 'gray(77)' -define png:color-type=0",
                 {0, 16, true, false}},
-        PngCase{"rgb_with_transparency", "-alpha off -depth 8 -fill 'rgb(200,100,50)' -draw 'rectangle 0,0 20,10' "
-                                         "-transparent 'rgb(200,100,50)' -define png:color-type=2",
+        PngCase{"rgb_with_transparency",
+                "-alpha off -depth 8 -fill 'rgb(200,100,50)' -draw 'rectangle 0,0 20,10' "
+                "-transparent 'rgb(200,100,50)' -define png:color-type=2",
                 {2, 8, true, false}},
         // Qt 6.4 takes the transparent colour's red for the alpha of every pixel of such a picture.
-        PngCase{"rgb_16_with_transparency", "-alpha off -fill 'rgb(200,100,50)' -draw 'rectangle 0,0 20,10' "
-                                            "-transparent 'rgb(200,100,50)' -define png:color-type=2",
-                {2, 16, true, false}, kNoJudge},
+        PngCase{"rgb_16_with_transparency",
+                "-alpha off -fill 'rgb(200,100,50)' -draw 'rectangle 0,0 20,10' "
+                "-transparent 'rgb(200,100,50)' -define png:color-type=2",
+                {2, 16, true, false},
+                kNoJudge},
         PngCase{"palette_1", "-alpha off -monochrome -define png:color-type=3", {3, 1, false, false}},
         PngCase{"palette_2", "-alpha off -colors 2 -define png:color-type=3", {3, 2, false, false}},
         PngCase{"palette_4", "-alpha off -colors 5 -define png:color-type=3", {3, 4, false, false}},
         PngCase{"palette_8", "-alpha off -colors 200 -define png:color-type=3", {3, 8, false, false}},
-        PngCase{"palette_with_transparency", "-channel A -threshold 50% +channel -colors 60 PNG8:",
+        PngCase{"palette_with_transparency",
+                "-channel A -threshold 50% +channel -colors 60 PNG8:",
                 {3, 8, true, false}},
         PngCase{"interlaced_rgba_8", "-depth 8 -interlace PNG -define png:color-type=6", {6, 8, false, true}},
         PngCase{"interlaced_rgba_16", "-interlace PNG -define png:color-type=6", {6, 16, false, true}},
-        PngCase{"interlaced_grey_2", "-alpha off -colorspace Gray -depth 2 -interlace PNG -define png:color-type=0 "
-                                     "-define png:bit-depth=2",
+        PngCase{"interlaced_grey_2",
+                "-alpha off -colorspace Gray -depth 2 -interlace PNG -define png:color-type=0 "
+                "-define png:bit-depth=2",
                 {0, 2, false, true}},
-        PngCase{"interlaced_palette", "-alpha off -colors 16 -interlace PNG -define png:color-type=3",
+        PngCase{"interlaced_palette",
+                "-alpha off -colors 16 -interlace PNG -define png:color-type=3",
                 {3, 8, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -244,7 +260,8 @@ TEST(PngDamage, EveryCutAndEveryChangedByteIsRefused) {
         const std::string png = writtenPng(13, 7, interlaced);
         ASSERT_EQ(refusalReason(png), "");
         for (std::size_t size = 0; size < png.size(); ++size) {
-            EXPECT_NE(refusalReason(png.substr(0, size)), "") << "cut to " << size << " of " << png.size() << " bytes";
+            EXPECT_NE(refusalReason(png.substr(0, size)), "")
+                << "cut to " << size << " of " << png.size() << " bytes";
         }
         for (std::size_t at = 0; at < png.size(); ++at) {
             std::string changed = png;

@@ -14,8 +14,9 @@
 namespace rimok::testing {
 
 inline Picture decodedByQt(const std::string& file, const char* format) {
-    const QImage image = QImage::fromData(QByteArray(file.data(), static_cast<qsizetype>(file.size())), format)
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage image =
+        QImage::fromData(QByteArray(file.data(), static_cast<qsizetype>(file.size())), format)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     Picture picture;
     picture.width = image.width();
     picture.height = image.height();

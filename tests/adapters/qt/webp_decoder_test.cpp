@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -45,7 +44,8 @@ double psnr(const Picture& a, const Picture& b) {
     double squares = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) {
         for (int shift : {0, 8, 16}) {
-            const double d = static_cast<double>((a.pixels[i] >> shift) & 0xFF) - ((b.pixels[i] >> shift) & 0xFF);
+            const double d =
+                static_cast<double>((a.pixels[i] >> shift) & 0xFF) - ((b.pixels[i] >> shift) & 0xFF);
             squares += d * d;
         }
     }

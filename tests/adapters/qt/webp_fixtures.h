@@ -28,7 +28,8 @@ inline std::string encodedWebp(int width, int height, bool lossless,
         throw std::runtime_error("libwebp cannot hold the fixture");
     }
     for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = picture.argb + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.argb_stride);
+        std::uint32_t* row =
+            picture.argb + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.argb_stride);
         for (int x = 0; x < width; ++x) {
             row[x] = argbAt(x, y);
         }
