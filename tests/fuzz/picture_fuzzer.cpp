@@ -4,6 +4,8 @@
 // picture), which fitted to the screen has the screen's size, stays opaque, and keeps every channel
 // within the range the picture's own pixels span.
 
+#include <webp/decode.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -31,18 +33,27 @@ namespace {
 constexpr std::int64_t kDecodedPixelsMax = std::int64_t{1} << 22;
 
 std::int64_t claimedPixels(std::string_view bytes) {
+    // A WebP's size from libwebp and our own reading of an animation's canvas, which read only the
+    // headers; Qt's WebP reader paints an animation's canvas to tell its size.
+    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP") {
+        WebPBitstreamFeatures features;
+        std::int64_t pixels = 0;
+        if (WebPGetFeatures(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &features) ==
+            VP8_STATUS_OK) {
+            pixels = std::int64_t{features.width} * features.height;
+        }
+        if (const std::optional<WebpFrame> frame = firstWebpFrame(bytes)) {
+            pixels = std::max(pixels, std::int64_t{frame->canvasWidth} * frame->canvasHeight);
+        }
+        return pixels;
+    }
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(0);  // only the headers are read here
     const QSize size = reader.size();
-    std::int64_t pixels = size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
-    // An animation's canvas, which Qt's reader does not tell without room to paint it.
-    if (const std::optional<WebpFrame> frame = firstWebpFrame(bytes)) {
-        pixels = std::max(pixels, std::int64_t{frame->canvasWidth} * frame->canvasHeight);
-    }
-    return pixels;
+    return size.isValid() ? std::int64_t{size.width()} * size.height() : 0;
 }
 
 }  // namespace
