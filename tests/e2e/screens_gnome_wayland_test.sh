@@ -27,25 +27,49 @@ export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_WORK/system_bus"
 # Mutter lets its layout change between device and logical pixels only with this feature on.
 gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']"
 
-# org.gnome.Shell.Screenshot serves only a few trusted programs; the unsafe mode, which is there for
-# tests, lets this one take screenshots.
-export WAYLAND_DISPLAY=rimok-gnome XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
-start_program shell gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" --unsafe-mode \
-    --virtual-monitor 1280x1024 --virtual-monitor 2560x1600
+# Every call is bounded: a shell that hangs must not hold the test up.
 display_config() {
-    gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+    gdbus call --session --timeout 10 -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
         -m "org.gnome.Mutter.DisplayConfig.$1" "${@:2}"
 }
 # A layout changed before the shell's start is over leaves the other monitor without a background.
 started() {
-    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval \
+    gdbus call --session --timeout 5 -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval \
         "Main.layoutManager._startingUp" 2>/dev/null | grep -F "(true, 'false')" >/dev/null
 }
-for _ in $(seq 300); do
-    started && break
-    sleep 0.1
-done
-started || fail "gnome-shell did not start: $(tail -n 5 "$E2E_WORK/shell.log")"
+# org.gnome.Shell.Screenshot serves only a few trusted programs; the unsafe mode, which is there for
+# tests, lets this one take screenshots. Each start has a Wayland socket of its own: a shell that
+# hung keeps its socket's lock in a child it forked.
+# The locks and sockets of the Xwayland displays of the shell PID, which it leaves behind when it ends.
+forget_displays() {
+    local lock number
+    for lock in /tmp/.X*-lock; do
+        [ "$(tr -d ' ' <"$lock" 2>/dev/null)" = "$1" ] || continue
+        number=${lock#/tmp/.X}
+        rm -f "$lock" "/tmp/.X11-unix/X${number%-lock}"
+    done
+}
+start_shell() {
+    export WAYLAND_DISPLAY=rimok-gnome-$1
+    start_program shell gnome-shell --headless --wayland --wayland-display="$WAYLAND_DISPLAY" --unsafe-mode \
+        --virtual-monitor 1280x1024 --virtual-monitor 2560x1600
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        started && return 0
+        sleep 0.1
+    done
+    return 1
+}
+export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+# On a busy machine gnome-shell 43 now and then hangs at its start, in a child it forked that waits on
+# a lock no thread will free; a second start gets past it.
+if ! start_shell 1; then
+    echo "gnome-shell hung at its start; starting it again" >&2
+    kill -KILL "$shell"
+    forget_displays "$shell"
+    start_shell 2 || fail "gnome-shell did not start: $(tail -n 5 "$E2E_WORK/shell.log")"
+fi
+trap 'e2e_cleanup; forget_displays "$shell"' EXIT
 
 # MODE 1: logical pixels, 2: device pixels; Meta-1 at SCALE (2 unless given). In both, Meta-1's corner
 # is at 1280,0.
@@ -70,7 +94,7 @@ fractional=$(display_config GetCurrentState | grep -o "1\.50[0-9]*" | head -n 1)
 shoot() {
     local x=$1 y=$2 width=$3 height=$4 file=$5 ui
     ui=$(display_config GetCurrentState | sed -n "s/.*'legacy-ui-scaling-factor': <\([0-9]*\)>.*/\1/p")
-    gdbus call --session -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
+    gdbus call --session --timeout 10 -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
         -m org.gnome.Shell.Screenshot.ScreenshotArea $((x / ui)) $((y / ui)) $((width / ui)) $((height / ui)) \
         false "$file" >/dev/null
 }
@@ -148,7 +172,7 @@ twice_as_high "$high2" "$high1" "on Meta-1's screen"
 # rimok itself: the unattended run makes today's pictures and shows them, on Qt's Wayland plugin and
 # in Xwayland's window, which Mutter starts for the first client of the display it names in its log.
 xwayland=(DISPLAY="$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$E2E_WORK/shell.log")"
-    XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)")
+    XAUTHORITY="$(ls -t "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n 1)")
 [ "${xwayland[0]}" != DISPLAY= ] || fail "gnome-shell named no Xwayland display"
 # platform, then as above
 for run in "wayland 1 1280 800" "xcb 2 2560 1600"; do
