@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -637,7 +638,10 @@ class OpenDialogTest : public MainFormTest {
                 title_ = dialog->windowTitle();
                 filters_ = dialog->nameFilters();
                 selectedFilter_ = dialog->selectedNameFilter();
-                // As a user types the name and presses Open.
+                // As a user types the name and presses Open, once the folder is shown: until then
+                // the file the dialog opens on (the previous choice) is still to be selected in
+                // its list, and selecting it would put its name over the one typed.
+                waitUntilShown(*dialog);
                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
                 name->setText(path);
@@ -652,6 +656,16 @@ class OpenDialogTest : public MainFormTest {
         });
         QTest::mouseClick(MainForm->OrgSpeedButton, Qt::LeftButton);
         messages_ = watcher.messages();
+    }
+    // The dialog lists its folder from a thread of its own; a busy machine may take a while.
+    static void waitUntilShown(QFileDialog& dialog) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex folder = model->index(dialog.directory().absolutePath());
+        for (int wait = 0; wait < 500 && model->rowCount(folder) == 0; ++wait) {
+            QTest::qWait(10);
+        }
+        QCoreApplication::processEvents();
     }
     QString touch(const QString& name) {
         const QString path = dir_.filePath(name);
