@@ -2,6 +2,8 @@
 #include "adapters/monitors/mutter_primary.h"
 
 #include <dbus/dbus.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -110,6 +112,29 @@ std::vector<std::string> mutterPrimaryConnectors(std::string_view busAddress) {
         dbus_connection_send_with_reply_and_block(connection.get(), call.get(), kAnswerMs, &error));
     dbus_error_free(&error);
     return reply ? primaryOf(reply.get()) : std::vector<std::string>{};
+}
+
+std::string sessionBusAddress(std::string_view variable, std::string_view runtimeDir) {
+    if (!variable.empty() || runtimeDir.empty()) {
+        return std::string(variable);
+    }
+    const std::string folder(runtimeDir);
+    const std::string socket = folder + "/bus";
+    struct stat folderStatus {};
+    struct stat socketStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode) ||
+        folderStatus.st_uid != ::geteuid() || (folderStatus.st_mode & 077) != 0 ||
+        ::lstat(socket.c_str(), &socketStatus) != 0 || !S_ISSOCK(socketStatus.st_mode) ||
+        socketStatus.st_uid != ::geteuid()) {
+        return {};
+    }
+    char* escaped = dbus_address_escape_value(socket.c_str());
+    if (!escaped) {
+        return {};
+    }
+    std::string address = std::string("unix:path=") + escaped;
+    dbus_free(escaped);
+    return address;
 }
 
 void markPrimary(Monitors& monitors, const std::vector<std::string>& primary) {

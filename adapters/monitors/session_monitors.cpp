@@ -71,8 +71,10 @@ Monitors monitorsOf(const SessionDisplays& displays) {
 }
 
 Monitors monitorsOfThisSession() {
+    const std::string bus =
+        sessionBusAddress(environment("DBUS_SESSION_BUS_ADDRESS"), environment("XDG_RUNTIME_DIR"));
     return monitorsOf({environment("WAYLAND_DISPLAY"), environment("DISPLAY"), environment("QT_SCALE_FACTOR"),
-                       environment("XDG_CURRENT_DESKTOP"), environment("DBUS_SESSION_BUS_ADDRESS")});
+                       environment("XDG_CURRENT_DESKTOP"), bus});
 }
 
 }  // namespace rimok

@@ -13,7 +13,7 @@ struct SessionDisplays {
     std::string_view x11Display;      // DISPLAY
     std::string_view qtScaleFactor;   // QT_SCALE_FACTOR
     std::string_view currentDesktop;  // XDG_CURRENT_DESKTOP
-    std::string_view sessionBus;      // DBUS_SESSION_BUS_ADDRESS
+    std::string_view sessionBus;      // its address (sessionBusAddress)
 };
 
 // From the Wayland compositor whenever there is one, even for a program that draws through
