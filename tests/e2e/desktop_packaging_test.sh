@@ -42,7 +42,7 @@ done
 [ -f "$share/icons/hicolor/scalable/apps/rimok.svg" ] || fail "no scalable icon"
 # The PNGs are rendered from the SVG and committed; they must not fall behind it.
 if command -v rsvg-convert >/dev/null; then
-    convert -background none "$RIMOK_SOURCE_DIR/packaging/rimok.svg" -resize 48x48 "PNG32:$SCRATCH/48.png"
+    rsvg-convert --width 48 --height 48 --format png --output "$SCRATCH/48.png" "$RIMOK_SOURCE_DIR/packaging/rimok.svg"
     same_pixels "$SCRATCH/48.png" "$share/icons/hicolor/48x48/apps/rimok.png" ||
         fail "icons/ is older than rimok.svg: run packaging/render-icons.sh"
 fi
