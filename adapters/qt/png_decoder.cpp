@@ -105,6 +105,11 @@ PngRows::PngRows(std::string_view file) : library_(std::make_unique<Library>()) 
             refusePicture(std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
                           std::to_string(kMaxBmpPixels));
         }
+        if (width * height > kMaxPngPixels) {
+            refusePicture("the PNG's " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels are more than " + std::to_string(kMaxPngPixels) +
+                          ": decoding and fitting them takes longer than a make may take");
+        }
         const std::uint64_t bits =
             pngPixelBits(static_cast<unsigned char>(file[25]), static_cast<unsigned char>(file[24]));
         const std::uint64_t dataBytes = (width * bits + 7) / 8 * height;

@@ -21,11 +21,16 @@ namespace rimok {
 // costs 3 to 4 ns a byte: 256 MiB take about a second, a 16000 x 16000 RGB picture's 732 MiB three.
 inline constexpr std::uint64_t kMaxPngDataBytes = std::uint64_t{256} << 20;
 
+// The most pixels of a PNG: each costs the turning and the fit besides its data, so that a grey or
+// palette picture of 2^28 pixels, within the data bound, still took 1.6 s for a 1080p screen and 2.2
+// for a 4K one.
+inline constexpr std::uint64_t kMaxPngPixels = std::uint64_t{1} << 27;
+
 class PngRows {
   public:
     // Reads the file's headers (the bytes must outlive this). Refuses, as every decoder does, a file
-    // that is no PNG or is damaged, and a picture above kMaxBmpPixels or kMaxPngDataBytes, told from
-    // the header chunk before libpng allocates anything.
+    // that is no PNG or is damaged, and a picture above kMaxBmpPixels, kMaxPngPixels or
+    // kMaxPngDataBytes, told from the header chunk before libpng allocates anything.
     explicit PngRows(std::string_view file);
     ~PngRows();
     PngRows(const PngRows&) = delete;

@@ -504,9 +504,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BombCase{"png_of_4800_x_4800_at_16_bits_with_alpha", ".png",
                                [] { return largePng(4800, 4, 16, false, gentleSteps); }, 4800ull * 4800,
                                nullptr},
-                      BombCase{"png_of_16000_x_16000", ".png",
-                               [] { return largePng(16000, 3, 8, false, gentleSteps); }, 16000ull * 16000,
-                               "732 MiB of pixel data, more than 256 MiB"},
+                      BombCase{"png_of_11000_x_11000", ".png",
+                               [] { return largePng(11000, 3, 8, false, gentleSteps); }, 11000ull * 11000,
+                               "346 MiB of pixel data, more than 256 MiB"},
+                      BombCase{"png_grey_of_16000_x_16000", ".png",
+                               [] { return largePng(16000, 1, 8, false, gentleSteps); }, 16000ull * 16000,
+                               "pixels are more than 134217728"},
                       // Lossy WebP is decoded at the screen's size; lossless data is held whole, up to a
                       // cap an 8K picture stays within.
                       BombCase{"webp_lossy_of_8192_x_8192", ".webp",
