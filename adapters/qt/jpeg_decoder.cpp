@@ -138,6 +138,10 @@ void cmykToRgb(const unsigned char* in, std::uint32_t* out, unsigned int count) 
     }
 }
 
+// A progressive JPEG larger than this is refused (a baseline one is decoded at the scale the screen
+// needs, which costs little).
+constexpr std::uint64_t kMaxProgressiveJpegPixels = std::uint64_t{1} << 27;
+
 // What the program holds besides the decoder's buffers: its own code and libraries, Qt's among them.
 constexpr std::uint64_t kOwnMemory = 24ull << 20;
 
@@ -194,9 +198,16 @@ void readHeaders(Run& run) {
 
 // Why the headers' picture is not decoded, checked before any pixel is allocated; empty when it is.
 std::string refusalOfSize(const jpeg_decompress_struct& info, std::size_t fileSize) {
-    if (std::uint64_t{info.image_width} * info.image_height > kMaxBmpPixels) {
-        return std::to_string(info.image_width) + " x " + std::to_string(info.image_height) +
-               " pixels, more than " + std::to_string(kMaxBmpPixels);
+    const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
+    const std::string size = std::to_string(info.image_width) + " x " + std::to_string(info.image_height);
+    if (pixels > kMaxBmpPixels) {
+        return size + " pixels, more than " + std::to_string(kMaxBmpPixels);
+    }
+    // Every scan of a progressive JPEG is decoded over the whole picture, however few of its pixels
+    // the screen needs: 2^27 pixels take libjpeg about a second here, twice that as many two.
+    if (info.progressive_mode && pixels > kMaxProgressiveJpegPixels) {
+        return "a progressive JPEG of " + size + " pixels, more than " + std::to_string(kMaxProgressiveJpegPixels) +
+               ": libjpeg decodes every scan over the whole picture, longer than a make may take";
     }
     return coefficientsTooLarge(info, fileSize).value_or("");
 }

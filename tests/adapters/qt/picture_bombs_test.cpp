@@ -484,11 +484,10 @@ INSTANTIATE_TEST_SUITE_P(
                                64 * 48, nullptr},
                       BombCase{"jpeg_repeating_one_scan", ".jpg", [] { return jpegWithScans(4096, 3000); },
                                4096 * 4096, "3000 scans, more than 100"},
-                      BombCase{"jpeg_progressive_claiming_more_coefficients_than_any_picture", ".jpg",
+                      BombCase{"jpeg_progressive_of_16000_x_16000", ".jpg",
                                // Bytes after its end, so that it is long enough for the blocks it claims.
                                [] { return progressiveJpegClaiming(16000, 16000) + std::string(2u << 20, '\0'); },
-                               16000 * 16000,
-                               "MiB of coefficients"},
+                               16000 * 16000, "a progressive JPEG of 16000 x 16000 pixels, more than"},
                       BombCase{"jpeg_progressive_claiming_8000_squared_over_a_few_scans", ".jpg",
                                [] { return progressiveJpegClaiming(8000, 8000); }, 8000 * 8000, "too short for the"},
                       BombCase{"webp_animation_of_a_large_canvas", ".webp",
