@@ -25,7 +25,6 @@
 #include "adapters/qt/jpeg_decoder.h"
 #include "adapters/qt/jpeg_scans.h"
 #include "adapters/qt/png_decoder.h"
-#include "adapters/qt/png_text_chunks.h"
 #include "adapters/qt/refusal.h"
 #include "adapters/qt/svg_renderer.h"
 #include "adapters/qt/webp_decoder.h"
@@ -287,9 +286,7 @@ DecodedPicture decodedWhole(Picture picture, std::string colourProfile) {
 
 // PNG rows go into the fits as libpng hands them over; rows no fit reads are inflated, never turned.
 DecodedPicture decodePng(std::string_view file, const std::vector<PictureSize>& sizes) {
-    // What would cost the decoder time or memory out of all proportion to the picture goes first.
-    std::string withoutText;
-    PngRows png(withoutTextChunks(file, withoutText));
+    PngRows png(file);
     FittingSet fitting(png.width(), png.height(), sizes);
     for (int y = 0; y < png.height(); ++y) {
         if (fitting.wants(y)) {

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "adapters/qt/jpeg_scans.h"
-#include "adapters/qt/png_text_chunks.h"
 #include "adapters/qt/qt_picture_reader.h"
 #include "base/error.h"
 #include "base/messages.h"
@@ -594,23 +593,7 @@ TEST(PhotoMemory, AProgressivePhotoWithFullResolutionColoursIsMade) {
     EXPECT_EQ(fileBytes(folder / "RIMOK00.BMP").size(), 54u + 3u * kScreenWidth * kScreenHeight);
 }
 
-// The text chunks come out wherever they lie; every other chunk stays, in its order.
-TEST(PngTextChunks, AreTakenOutAndNothingElse) {
-    testing::ensureApplication();
-    const std::string text = pngChunk("tEXt", std::string("Comment\0hello", 13));
-    const std::string ztxt = pngChunk("zTXt", std::string("k\0\0", 3) + deflated(1000));
-    const std::string itxt = pngChunk("iTXt", std::string("k\0\0\0\0\0", 6) + "plain");
-    const std::string other = pngChunk("gAMA", bigEndian32(45455));
-    std::string storage;
-    EXPECT_EQ(withoutTextChunks(pngWith(text + other + ztxt, itxt), storage), pngWith(other, ""));
-    const std::string plain = pngWith(other, "");
-    EXPECT_EQ(withoutTextChunks(plain, storage).data(), plain.data()) << "a file without text is not copied";
-    // A chunk longer than the file: from there on the file is left as it is, for libpng to refuse.
-    const std::string cut = pngWith(text, "") + bigEndian32(1000) + "tEXt" + "short";
-    EXPECT_EQ(withoutTextChunks(cut, storage), pngWith("", "") + bigEndian32(1000) + "tEXt" + "short");
-}
-
-// The pictures without their text decode to the same pixels.
+// The pictures with text decode to the pixels of those without: libpng passes over the text unread.
 TEST(PngTextChunks, PictureWithTextLoadsAsWithout) {
     testing::ensureApplication();
     const Picture with =
