@@ -29,10 +29,14 @@
 #include "tests/support/bmp_test_support.h"
 #include "tests/support/canvas_support.h"
 #include "tests/adapters/qt/ppm_pixels.h"
+#include "tests/support/picture_comparison.h"
 #include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
 namespace {
+
+using testing::largestDifference;
+using testing::psnr;
 
 constexpr const char* kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 constexpr const char* kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
@@ -42,39 +46,6 @@ std::string fileBytes(const std::string& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-// Peak signal to noise over the three channels, in dB; the pictures must be of one size.
-double psnr(const Picture& a, const Picture& b) {
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
-    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) {
-        return 0;
-    }
-    double squares = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift : {0, 8, 16}) {
-            const double d = static_cast<double>((a.pixels[i] >> shift) & 0xFF) -
-                             static_cast<double>((b.pixels[i] >> shift) & 0xFF);
-            squares += d * d;
-        }
-    }
-    const double mean = squares / (static_cast<double>(a.pixels.size()) * 3);
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
-}
-
-int largestDifference(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return 256;
-    }
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift : {0, 8, 16, 24}) {
-            largest = std::max(largest, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-        }
-    }
-    return largest;
 }
 
 // The message of the refusal when it also gives a reason for stderr, else what happened.

@@ -19,10 +19,13 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "tests/adapters/qt/ppm_pixels.h"
+#include "tests/support/picture_comparison.h"
 #include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
 namespace {
+
+using testing::largestDifference;
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -94,24 +97,6 @@ class AgainstImageMagick : public ::testing::Test {
     Picture decodedByImageMagick(const std::string& file, const std::string& options = "") {
         convert(path(file) + " " + options + " -depth 8 ppm:" + path(file + ".ppm"));
         return testing::ppmPixels(fileBytes(path(file + ".ppm")));
-    }
-
-    // The largest difference of one channel between the two pictures, which must be of one size.
-    static int largestDifference(const Picture& a, const Picture& b) {
-        EXPECT_EQ(a.width, b.width);
-        EXPECT_EQ(a.height, b.height);
-        if (a.pixels.size() != b.pixels.size()) {
-            return 256;
-        }
-        int largest = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-            for (int shift : {0, 8, 16, 24}) {
-                const int d = std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                       static_cast<int>((b.pixels[i] >> shift) & 0xFF));
-                largest = std::max(largest, d);
-            }
-        }
-        return largest;
     }
 
     QTemporaryDir dir_;

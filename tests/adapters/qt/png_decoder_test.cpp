@@ -22,10 +22,13 @@
 #include "base/messages.h"
 #include "tests/adapters/qt/ppm_pixels.h"
 #include "tests/adapters/qt/qt_decoded.h"
+#include "tests/support/picture_comparison.h"
 #include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
 namespace {
+
+using testing::largestDifference;
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,21 +39,6 @@ std::string fileBytes(const std::string& path) {
 
 Picture ours(const std::string& file) {
     return QtPictureReader().decode(file, 0, 0).pictures.front();
-}
-
-// The largest difference of one channel between two pictures of one size; 256 for sizes that differ.
-int largestDifference(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) {
-        return 256;
-    }
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift : {0, 8, 16}) {
-            largest = std::max(largest, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-        }
-    }
-    return largest;
 }
 
 // What the file's header chunk says it is, and whether it has a transparency chunk.

@@ -18,10 +18,13 @@
 #include "core/maker/fit_to_screen.h"
 #include "tests/adapters/qt/qt_decoded.h"
 #include "tests/adapters/qt/webp_fixtures.h"
+#include "tests/support/picture_comparison.h"
 #include "tests/support/qt_app_for_tests.h"
 
 namespace rimok {
 namespace {
+
+using testing::psnr;
 
 // A photo-like width x height picture: waves of shades, its alpha running from opaque at the top to
 // clear at the bottom when `alpha`.
@@ -37,20 +40,6 @@ std::string encodedWebp(int width, int height, bool lossless, bool alpha) {
 
 Picture decoded(const std::string& file, int width, int height) {
     return QtPictureReader().decode(file, width, height).pictures.front();
-}
-
-// The peak signal-to-noise ratio of one picture against another of its size, over every channel.
-double psnr(const Picture& a, const Picture& b) {
-    double squares = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift : {0, 8, 16}) {
-            const double d =
-                static_cast<double>((a.pixels[i] >> shift) & 0xFF) - ((b.pixels[i] >> shift) & 0xFF);
-            squares += d * d;
-        }
-    }
-    const double mean = squares / (3.0 * static_cast<double>(a.pixels.size()));
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 struct WebpCase {
