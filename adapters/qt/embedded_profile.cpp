@@ -6,11 +6,25 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "adapters/qt/byte_order.h"
-
 namespace rimok {
 
 namespace {
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return v;
+}
+
+std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return v;
+}
 
 // A zlib stream inflated, at most kMaxColourProfileBytes of it; empty when it is damaged or larger.
 std::string inflated(std::string_view stream) {
@@ -47,7 +61,7 @@ std::string pngColourProfile(std::string_view file) {
     // After the 8-byte signature: length, type, data, CRC; the profile comes before the pixels.
     std::size_t at = 8;
     while (at + 12 <= file.size()) {
-        const std::uint32_t length = bigEndian(file, at);
+        const std::uint32_t length = bigEndian32(file, at);
         const std::string_view type = file.substr(at + 4, 4);
         if (length > file.size() - at - 12 || type == "IDAT" || type == "IEND") {
             return {};
@@ -72,7 +86,7 @@ std::string webpColourProfile(std::string_view file) {
     std::size_t at = 12;
     while (at + 8 <= file.size()) {
         const std::string_view name = file.substr(at, 4);
-        const std::uint32_t size = littleEndian(file, at + 4);
+        const std::uint32_t size = littleEndian32(file, at + 4);
         if (size > file.size() - at - 8) {
             return {};
         }

@@ -2,6 +2,8 @@
 #include "adapters/qt/png_decoder.h"
 
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QtGui/qrgb.h>
 
@@ -9,9 +11,7 @@
 #include <array>
 #include <cstring>
 
-#include "adapters/qt/byte_order.h"
 #include "adapters/qt/refusal.h"
-#include "adapters/qt/released_pages.h"
 #include "base/bmp.h"
 
 namespace rimok {
@@ -32,6 +32,14 @@ struct PngRows::Library {
 };
 
 namespace {
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return v;
+}
 
 // libpng is C: its errors end the call with a jump back to the setjmp of the method that made it.
 extern "C" void onPngError(png_structp png, png_const_charp message) {
@@ -55,6 +63,16 @@ extern "C" void readPngBytes(png_structp png, png_bytep data, png_size_t length)
 [[noreturn]] void refuse(const PngRows::Library& library) {
     refusePicture("the PNG data cannot be decoded: " +
                   (library.error.empty() ? "libpng failed" : library.error));
+}
+
+// Gives the memory of the whole pages in [begin, end) back to the system: bytes never read again.
+void releasePages(const void* begin, const void* end) {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (to > from) {
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
 }
 
 // The PNG's largest side libpng takes; a longer row than this is no picture anyone draws, and its
@@ -81,8 +99,8 @@ PngRows::PngRows(std::string_view file) : library_(std::make_unique<Library>()) 
     // The header chunk's size, read before libpng allocates anything: the header is the first chunk
     // of every PNG, which libpng itself then checks.
     if (file.size() >= 8 + 8 + 13 && file.substr(12, 4) == "IHDR") {
-        const std::uint64_t width = bigEndian(file, 16);
-        const std::uint64_t height = bigEndian(file, 20);
+        const std::uint64_t width = bigEndian32(file, 16);
+        const std::uint64_t height = bigEndian32(file, 20);
         if (width * height > kMaxBmpPixels) {
             refusePicture(std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
                           std::to_string(kMaxBmpPixels));

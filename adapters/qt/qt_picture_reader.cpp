@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "adapters/qt/qt_picture_reader.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QColorSpace>
 #include <QIODevice>
@@ -23,7 +26,6 @@
 #include "adapters/qt/jpeg_scans.h"
 #include "adapters/qt/png_decoder.h"
 #include "adapters/qt/refusal.h"
-#include "adapters/qt/released_pages.h"
 #include "adapters/qt/svg_renderer.h"
 #include "adapters/qt/webp_decoder.h"
 #include "base/bmp.h"
@@ -151,6 +153,17 @@ class BorrowedFile : public QIODevice {
   private:
     std::string_view bytes_;
 };
+
+// Gives the memory of the whole pages in [begin, end) back to the system. Only for bytes that are
+// never read again: they would read as zeros.
+void releasePages(const uchar* begin, const uchar* end) {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (to > from) {
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+}
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 

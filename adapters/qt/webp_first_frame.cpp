@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "adapters/qt/byte_order.h"
-
 namespace rimok {
 
 namespace {
@@ -16,6 +14,14 @@ constexpr std::size_t kVp8xSize = 10;
 constexpr std::size_t kFrameHeader = 16;  // the frame's place, size, duration and flags
 constexpr unsigned kAnimationFlag = 0x02;
 constexpr unsigned kAlphaFlag = 0x10;
+
+std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
 
 std::string littleEndianBytes(std::uint32_t value, int count) {
     std::string bytes;
